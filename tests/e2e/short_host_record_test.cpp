@@ -1,0 +1,56 @@
+// Host records that end early: the plug-in reads nothing past them.
+#include <cstring>
+
+#include "tests/e2e/loaded_plugin.h"
+#include "tests/support/guarded_memory.h"
+
+namespace {
+
+using namespace quillet::testing;
+
+class ShortHostRecord : public LoadedPlugin {};
+
+TEST_F(ShortHostRecord, RecordEndingAtAGuardPageIsReadOnlyAsFarAsItGoes) {
+    for (int size : {kStartupInfoMinimumSize, kStartupInfoMinimumSize + 4, 4}) {
+        GuardedBlock block(static_cast<size_t>(size));
+        PluginStartupInfo info = host->startupInfo();
+        info.StructSize = size;
+        std::memcpy(block.data(), &info, static_cast<size_t>(size));
+        plugin.SetStartupInfo(static_cast<const PluginStartupInfo *>(block.data()));
+        host->dialogAnswer = [](FarDialogItem *, int) { return 18; };
+        plugin.Configure(0);
+        const bool bound = size >= kStartupInfoMinimumSize;
+        EXPECT_EQ(host->dialogCalls.size(), bound ? 1u : 0u) << size;
+        EXPECT_EQ(KeyExists(keyPath), bound) << size;
+        DeleteKeyTree(host->rootKey());
+        host->dialogCalls.clear();
+    }
+}
+
+TEST_F(ShortHostRecord, StandardFunctionTableEndingAtAGuardPage) {
+    GuardedBlock block(8);
+    std::memset(block.data(), 0, 8);
+    *static_cast<int *>(block.data()) = 8;
+    PluginStartupInfo info = host->startupInfo();
+    info.FSF = static_cast<FarStandardFunctions *>(block.data());
+    plugin.SetStartupInfo(&info);
+    plugin.Configure(0);
+    EXPECT_EQ(host->dialogCalls.size(), 1u);
+}
+
+TEST_F(ShortHostRecord, NullStandardFunctionsAndOverlongRootKey) {
+    PluginStartupInfo info = host->startupInfo();
+    info.FSF = nullptr;
+    const std::string longRoot = host->rootKey() + std::string(300, 'r');
+    info.RootKey = longRoot.c_str();
+    plugin.SetStartupInfo(&info);
+    host->dialogAnswer = [](FarDialogItem *, int) { return 18; };
+    EXPECT_EQ(plugin.Configure(0), 0);
+    ASSERT_EQ(host->dialogCalls.size(), 1u);
+    // The settings behave as absent: defaults shown, nothing written.
+    EXPECT_STREQ(host->dialogCalls[0].items[2].Data, "//");
+    EXPECT_FALSE(KeyExists(host->rootKey()));
+    EXPECT_FALSE(KeyExists((longRoot + "\\Quillet").substr(0, 255)));
+}
+
+}  // namespace
