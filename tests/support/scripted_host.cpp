@@ -34,6 +34,7 @@ int HOSTAPI ScriptedHost::MenuThunk(int moduleNumber, int x, int y, int maxHeigh
                   itemCount, {}};
     if (items != nullptr && itemCount > 0) call.items.assign(items, items + itemCount);
     Active->menuCalls.push_back(std::move(call));
+    if (Active->menuHook) Active->menuHook();
     return Active->menuAnswer;
 }
 

@@ -44,6 +44,8 @@ public:
 
     // Result of the next Menu call (default -1, as when the menu is left).
     int menuAnswer = -1;
+    // Runs while the menu is open (before it returns), if set.
+    std::function<void()> menuHook;
     // Edits the items of the next Dialog call and gives its result
     // (default: change nothing, return -1 as Esc does).
     std::function<int(FarDialogItem *items, int count)> dialogAnswer;
