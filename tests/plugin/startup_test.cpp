@@ -91,6 +91,7 @@ TEST(StartupInfo, ShortRecordCopiesOnlyWhatItHolds) {
 TEST(StartupInfo, RecordTooShortOrMissingLeavesThePluginUnbound) {
     HostRecord host("Root");
     for (int size : {kStartupInfoMinimumSize - 1, 4, 0, -1}) {
+        host.info.StructSize = kStartupInfoSize;
         SetStartupInfo(&host.info);
         ASSERT_TRUE(PluginIsBound());
         host.info.StructSize = size;
