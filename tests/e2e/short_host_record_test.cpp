@@ -11,19 +11,23 @@ using namespace quillet::testing;
 class ShortHostRecord : public LoadedPlugin {};
 
 TEST_F(ShortHostRecord, RecordEndingAtAGuardPageIsReadOnlyAsFarAsItGoes) {
-    for (int size : {kStartupInfoMinimumSize, kStartupInfoMinimumSize + 4, 4}) {
+    // Sizes keep the record aligned where it ends at the guard page.
+    const int pointer = static_cast<int>(sizeof(void *));
+    for (int size : {kStartupInfoMinimumSize, kStartupInfoMinimumSize + pointer, pointer}) {
         GuardedBlock block(static_cast<size_t>(size));
+        const std::string root = UniqueRootKey("Guarded");
         PluginStartupInfo info = host->startupInfo();
         info.StructSize = size;
+        info.RootKey = root.c_str();
         std::memcpy(block.data(), &info, static_cast<size_t>(size));
         plugin.SetStartupInfo(static_cast<const PluginStartupInfo *>(block.data()));
         host->dialogAnswer = [](FarDialogItem *, int) { return 18; };
+        host->dialogCalls.clear();
         plugin.Configure(0);
         const bool bound = size >= kStartupInfoMinimumSize;
         EXPECT_EQ(host->dialogCalls.size(), bound ? 1u : 0u) << size;
-        EXPECT_EQ(KeyExists(keyPath), bound) << size;
-        DeleteKeyTree(host->rootKey());
-        host->dialogCalls.clear();
+        EXPECT_EQ(KeyExists(root + "\\Quillet"), bound) << size;
+        DeleteKeyTree(root);
     }
 }
 
