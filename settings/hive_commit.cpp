@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "settings/hive_file.h"
@@ -15,6 +16,32 @@
 namespace {
 
 constexpr mode_t kNewFileMode = 0600;
+
+// A writer holds the lock for one save only; one held this long belongs to
+// a process that is stuck, and the save fails rather than hang the host.
+constexpr long kLockWaitMilliseconds = 3000;
+constexpr long kLockPauseLongestMilliseconds = 50;
+
+long MillisecondsSince(const timespec &start) {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+}
+
+// Tries for the lock, pausing a little longer after each miss.
+bool TakeLock(int lock) {
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    long pause = 1;
+    for (;;) {
+        if (flock(lock, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (MillisecondsSince(start) >= kLockWaitMilliseconds) return false;
+        const timespec wait{0, pause * 1000000};
+        nanosleep(&wait, nullptr);
+        if (pause < kLockPauseLongestMilliseconds) pause *= 2;
+    }
+}
 
 bool WithSuffix(char (&out)[kHivePathCapacity], const char *path, const char *suffix) {
     const int length = std::snprintf(out, sizeof out, "%s%s", path, suffix);
@@ -88,12 +115,7 @@ HiveStatus HiveCommit(const char *path, const HiveEdit *edit, HiveEditOutcome *o
     if (!WithSuffix(lockPath, path, ".lock") || !HiveMakeFolders(path)) return kHiveWriteFailed;
     const int lock = open(lockPath, O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
     if (lock < 0) return kHiveWriteFailed;
-    int locked;
-    do {
-        locked = flock(lock, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    const HiveStatus status =
-        locked == 0 ? CommitLocked(path, edit, outcome) : kHiveWriteFailed;
+    const HiveStatus status = TakeLock(lock) ? CommitLocked(path, edit, outcome) : kHiveWriteFailed;
     close(lock);  // also lets the next writer in
     return status;
 }

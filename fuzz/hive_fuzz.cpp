@@ -1,0 +1,322 @@
+// The hive file's reader and writer on any input. The input is the hive's
+// text; it either reads as a hive or is refused, never anything else.
+// Whatever reads is then
+//   - read the same from a file (through the reader's fixed window) as from
+//     memory,
+//   - written out section by section and value by value, and read back
+//     unchanged: the same sections, values, types and data,
+//   - found again value by value by the lookup, the last copy counting,
+//   - rewritten with one edit (a value set or a key added, in a key that is
+//     there or a new one): the result reads, holds the edit, and holds every
+//     other key and value as before.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "settings/hive_edit.h"
+#include "settings/hive_format.h"
+#include "settings/hive_lookup.h"
+#include "settings/registry_api.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Name {
+    std::string text;
+    bool cut = false;
+    bool operator==(const Name &) const = default;
+};
+
+struct Value {
+    Name name;
+    uint32_t type = 0;
+    Bytes data;
+    bool operator==(const Value &) const = default;
+};
+
+struct Section {
+    Name path;
+    std::vector<Value> values;
+    bool operator==(const Section &) const = default;
+};
+
+struct Hive {
+    HiveStatus status = kHiveOk;
+    bool header = false;
+    bool crlf = false;
+    std::vector<Section> sections;
+    bool operator==(const Hive &) const = default;
+};
+
+Name NameOf(const HiveName *name) { return {std::string(name->text, name->length), name->cut}; }
+
+struct Collector {
+    Hive *hive;
+    Value value;  // the value being read
+};
+
+void OnValueStarts(void *context, const HiveName *name, uint32_t type) {
+    auto *collector = static_cast<Collector *>(context);
+    collector->value = Value{NameOf(name), type, {}};
+}
+
+void OnValueBytes(void *context, const uint8_t *bytes, size_t count) {
+    static_cast<Collector *>(context)->value.data.insert(
+        static_cast<Collector *>(context)->value.data.end(), bytes, bytes + count);
+}
+
+void OnEntry(void *context, const HiveEntry *entry) {
+    auto *collector = static_cast<Collector *>(context);
+    Hive &hive = *collector->hive;
+    FUZZ_REQUIRE(entry->start <= entry->end);
+    switch (entry->kind) {
+    case kHiveHeader:
+        FUZZ_REQUIRE(!hive.header);
+        hive.header = true;
+        hive.crlf = entry->crlf;
+        break;
+    case kHiveSection:
+        FUZZ_REQUIRE(hive.header);
+        hive.sections.push_back(Section{NameOf(entry->name), {}});
+        break;
+    case kHiveValue:
+        FUZZ_REQUIRE(!hive.sections.empty());
+        FUZZ_REQUIRE(NameOf(entry->name) == collector->value.name);
+        FUZZ_REQUIRE(entry->type == collector->value.type);
+        hive.sections.back().values.push_back(collector->value);
+        break;
+    case kHiveBlank:
+    case kHiveComment:
+        FUZZ_REQUIRE(hive.header);
+        break;
+    }
+}
+
+Hive Read(HiveSource *source) {
+    Hive hive;
+    Collector collector{&hive, {}};
+    const HiveReadEvents events{&collector, OnValueStarts, OnValueBytes, OnEntry};
+    hive.status = HiveRead(source, &events);
+    if (hive.status != kHiveOk) hive.sections.clear();
+    return hive;
+}
+
+Hive ReadMemory(const Bytes &bytes) {
+    HiveSource source;
+    HiveSourceFromMemory(&source, bytes.data(), bytes.size());
+    return Read(&source);
+}
+
+// A file holding bytes, read through the reader's own window as the
+// stand-in reads the hive file.
+struct MemoryFile {
+    int fd;
+    explicit MemoryFile(const Bytes &bytes) : fd(memfd_create("hive", MFD_CLOEXEC)) {
+        FUZZ_REQUIRE(fd >= 0);
+        FUZZ_REQUIRE(bytes.empty() ||
+                     write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()));
+    }
+    ~MemoryFile() { close(fd); }
+    HiveSource *Source() {
+        HiveSourceFromFd(&source, fd);
+        return &source;
+    }
+    HiveSource source;
+};
+
+// Runs `write` into memory, first to learn the size and then for real.
+template <typename Write>
+Bytes WriteToMemory(Write write) {
+    HiveSink sink;
+    HiveSinkToMemory(&sink, nullptr, 0);
+    write(&sink);
+    Bytes bytes(static_cast<size_t>(sink.written));
+    HiveSinkToMemory(&sink, bytes.data(), bytes.size());
+    write(&sink);
+    FUZZ_REQUIRE(sink.written == bytes.size());
+    return bytes;
+}
+
+Bytes WriteHive(const Hive &hive) {
+    return WriteToMemory([&hive](HiveSink *sink) {
+        if (!hive.header) return;
+        HiveWriteHeader(sink, hive.crlf);
+        for (const Section &section : hive.sections) {
+            HiveWriteSection(sink, section.path.text.data(), section.path.text.size(), hive.crlf);
+            for (const Value &value : section.values)
+                HiveWriteValue(sink, value.name.text.data(), value.name.text.size(), value.type,
+                               value.data.data(), value.data.size(), hive.crlf);
+            HiveWriteLineEnd(sink, hive.crlf);
+        }
+    });
+}
+
+bool AnyCut(const Hive &hive) {
+    for (const Section &section : hive.sections) {
+        if (section.path.cut) return true;
+        for (const Value &value : section.values)
+            if (value.name.cut) return true;
+    }
+    return false;
+}
+
+std::string Folded(const Name &name) {
+    std::string text = name.text;
+    for (char &c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    // A cut name equals no other; keep it apart from whole names.
+    return name.cut ? text + std::string("\0cut", 4) : text;
+}
+
+// What the hive means on import: each key's values (type and data) by name,
+// the last copy of a value counting, whichever of the key's sections it is in.
+using Stored = std::pair<uint32_t, Bytes>;
+using Meaning = std::map<std::string, std::map<std::string, Stored>>;
+
+Meaning MeaningOf(const Hive &hive) {
+    Meaning meaning;
+    for (const Section &section : hive.sections) {
+        auto &values = meaning[Folded(section.path)];
+        for (const Value &value : section.values)
+            values[Folded(value.name)] = {value.type, value.data};
+    }
+    return meaning;
+}
+
+// Looks a value up into a buffer of exactly `capacity` bytes (so that a
+// byte written past it is caught); the data fill as much of it as they can.
+void CheckLookup(MemoryFile &file, const Section &section, const Value &value, const Stored &last,
+                 size_t capacity) {
+    const auto &[type, data] = last;
+    Bytes buffer(capacity);
+    HiveLookup lookup{};
+    lookup.keyPath = section.path.text.data();
+    lookup.keyPathLength = section.path.text.size();
+    lookup.wantsValue = true;
+    lookup.valueName = value.name.text.data();
+    lookup.valueNameLength = value.name.text.size();
+    lookup.buffer = buffer.empty() ? nullptr : buffer.data();
+    lookup.capacity = capacity;
+    FUZZ_REQUIRE(HiveFind(file.Source(), &lookup) == kHiveOk);
+    FUZZ_REQUIRE(lookup.keyExists && lookup.valueFound);
+    FUZZ_REQUIRE(lookup.type == type && lookup.size == data.size());
+    const size_t shown = std::min(capacity, data.size());
+    FUZZ_REQUIRE(std::equal(data.begin(), data.begin() + static_cast<ptrdiff_t>(shown),
+                            buffer.begin()));
+}
+
+void CheckLookups(MemoryFile &file, const Hive &hive, const Meaning &meaning) {
+    int checked = 0;
+    for (const Section &section : hive.sections) {
+        if (section.path.cut) continue;
+        for (const Value &value : section.values) {
+            if (value.name.cut || ++checked > 8) continue;
+            const Stored &last = meaning.at(Folded(section.path)).at(Folded(value.name));
+            CheckLookup(file, section, value, last, last.second.size());
+            CheckLookup(file, section, value, last, last.second.size() / 2);
+        }
+    }
+}
+
+// The edit an input asks for, chosen by its size so that every kind comes up.
+struct EditPlan {
+    std::string keyPath;
+    bool setsValue;
+    std::string valueName;
+    uint32_t type;
+    Bytes data;
+};
+
+EditPlan PlanEdit(const uint8_t *input, size_t size, const Hive &hive) {
+    EditPlan plan{"HKEY_CURRENT_USER\\Fuzz\\New", true, "Fresh", REG_SZ, {}};
+    const Section *known = nullptr;
+    for (const Section &section : hive.sections)
+        if (!section.path.cut) known = &section;
+    const size_t choice = size % 4;
+    if (known != nullptr && choice != 3) {
+        plan.keyPath = known->path.text;
+        if (choice == 0 && !known->values.empty() && !known->values.front().name.cut)
+            plan.valueName = known->values.front().name.text;
+    }
+    plan.setsValue = choice != 2;
+    const size_t length = size < 40 ? size : 40;
+    plan.data.assign(input, input + length);
+    switch (size % 5) {
+    case 0:  // a text as the store writes one
+        std::replace(plan.data.begin(), plan.data.end(), uint8_t{0}, uint8_t{'0'});
+        plan.data.push_back(0);
+        break;
+    case 1:
+        plan.type = REG_DWORD;
+        plan.data.resize(4);
+        break;
+    case 2:
+        plan.type = REG_BINARY;
+        break;
+    case 3:
+        plan.type = static_cast<uint32_t>(size);
+        break;
+    default:  // REG_SZ with whatever bytes
+        break;
+    }
+    return plan;
+}
+
+void CheckRewrite(MemoryFile &file, const Bytes &input, const Hive &hive, const EditPlan &plan) {
+    HiveEdit edit{};
+    edit.keyPath = plan.keyPath.data();
+    edit.keyPathLength = plan.keyPath.size();
+    edit.setsValue = plan.setsValue;
+    edit.valueName = plan.valueName.data();
+    edit.valueNameLength = plan.valueName.size();
+    edit.type = plan.type;
+    edit.data = plan.data.data();
+    edit.size = plan.data.size();
+    HiveEditOutcome outcome{};
+    HiveStatus status = kHiveOk;
+    const Bytes output = WriteToMemory(
+        [&](HiveSink *sink) { status = HiveRewrite(file.Source(), sink, &edit, &outcome); });
+    FUZZ_REQUIRE(status == kHiveOk);
+
+    Meaning expected = MeaningOf(hive);
+    const Name key{plan.keyPath, false};
+    FUZZ_REQUIRE(outcome.keyExisted || expected.count(Folded(key)) == 0);
+    if (!outcome.changed) {
+        FUZZ_REQUIRE(!plan.setsValue);
+        FUZZ_REQUIRE(output == input);
+        return;
+    }
+    auto &values = expected[Folded(key)];
+    if (plan.setsValue) values[Folded(Name{plan.valueName, false})] = {plan.type, plan.data};
+    const Hive rewritten = ReadMemory(output);
+    FUZZ_REQUIRE(rewritten.status == kHiveOk);
+    FUZZ_REQUIRE(MeaningOf(rewritten) == expected);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const Bytes input(data, data + size);
+    const Hive hive = ReadMemory(input);
+    FUZZ_REQUIRE(hive.status == kHiveOk || hive.status == kHiveMalformed);
+
+    MemoryFile file(input);
+    FUZZ_REQUIRE(Read(file.Source()) == hive);
+    if (hive.status != kHiveOk) return 0;
+
+    const Hive again = ReadMemory(WriteHive(hive));
+    FUZZ_REQUIRE(again.status == kHiveOk);
+    if (!AnyCut(hive)) FUZZ_REQUIRE(again.sections == hive.sections);
+
+    const Meaning meaning = MeaningOf(hive);
+    CheckLookups(file, hive, meaning);
+    CheckRewrite(file, input, hive, PlanEdit(data, size, hive));
+    return 0;
+}
