@@ -1,7 +1,6 @@
 // How a marked block is reported line by line, as the host reports it.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -44,6 +43,8 @@ const BlockCase kBlockCases[] = {
      {kOutside, kOutside, kOutside, {0, 1}}},
 };
 
+void PrintTo(const BlockCase &c, std::ostream *out) { *out << c.name; }
+
 class EditorModelBlocks : public ::testing::TestWithParam<BlockCase> {};
 
 TEST_P(EditorModelBlocks, ReportsSelectionPerLine) {
@@ -69,13 +70,7 @@ TEST_P(EditorModelBlocks, ReportsKindAndStartLineInInfo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, EditorModelBlocks, ::testing::ValuesIn(kBlockCases),
-                         [](const auto &info) {
-                             std::string name = info.param.name;
-                             for (char &ch : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             }
-                             return name;
-                         });
+                         [](const auto &info) { return testing::CaseName(info.param.name); });
 
 TEST(EditorModelBlockRules, RefusesBlocksThatDoNotFitTheText) {
     const Block invalid[] = {

@@ -121,8 +121,8 @@ const ShiftCase kShiftCases[] = {
      {{2, -1}, {0, 4}, kOutside}},
     {"stream start moves when inserted at it", {BlockKind::Stream, 0, 2, 1, 4}, {0, 2},
      {{4, -1}, {0, 4}, kOutside}},
-    {"stream start stays when inserted before it... no, moves", {BlockKind::Stream, 0, 2, 1, 4},
-     {0, 1}, {{4, -1}, {0, 4}, kOutside}},
+    {"stream start moves when inserted before it", {BlockKind::Stream, 0, 2, 1, 4}, {0, 1},
+     {{4, -1}, {0, 4}, kOutside}},
     {"stream start stays when inserted after it", {BlockKind::Stream, 0, 2, 1, 4}, {0, 3},
      {{2, -1}, {0, 4}, kOutside}},
     {"stream on one line moves both ends", {BlockKind::Stream, 1, 1, 1, 3}, {1, 0},
@@ -140,6 +140,8 @@ const ShiftCase kShiftCases[] = {
      {{2, 6}, {2, 4}, {2, 4}}},
 };
 
+void PrintTo(const ShiftCase &c, std::ostream *out) { *out << c.name; }
+
 class EditorModelInsertShifts : public ::testing::TestWithParam<ShiftCase> {};
 
 TEST_P(EditorModelInsertShifts, RereadReportsTheMovedSelection) {
@@ -152,7 +154,7 @@ TEST_P(EditorModelInsertShifts, RereadReportsTheMovedSelection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Insertions, EditorModelInsertShifts, ::testing::ValuesIn(kShiftCases),
-                         [](const auto &info) { return "case" + std::to_string(info.index); });
+                         [](const auto &info) { return testing::CaseName(info.param.name); });
 
 // The plug-in's walk over a column block: begin marker at each line's
 // SelStart, then the end marker at SelEnd as a reread reports it.

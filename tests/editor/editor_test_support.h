@@ -3,6 +3,8 @@
 // through the host command as the plug-in does.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +12,14 @@
 #include "host/editor_records.h"
 
 namespace quillet::editor::testing {
+
+// A readable case description as a test name.
+inline std::string CaseName(std::string name) {
+    for (char &ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return name;
+}
 
 inline EditorModel LoadedModel(std::string_view text) {
     EditorModel model;

@@ -1,10 +1,12 @@
 // How loaded text is cut into lines and written back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "editor/model/line_splitter.h"
 #include "tests/editor/editor_test_support.h"
 
 namespace quillet::editor {
@@ -14,6 +16,7 @@ using testing::GetString;
 using testing::LoadedModel;
 
 struct SplitCase {
+    const char *name;
     std::string text;
     std::vector<std::string> lines;
     std::vector<LineEnding> endings;
@@ -25,22 +28,26 @@ constexpr auto L = LineEnding::Lf;
 constexpr auto C = LineEnding::CrLf;
 
 const SplitCase kSplitCases[] = {
-    {"", {""}, {N}, 0},
-    {"a", {"a"}, {N}, 1},
-    {"a\n", {"a", ""}, {L, N}, 1},
-    {"a\nb\n", {"a", "b", ""}, {L, L, N}, 2},
-    {"a\nb", {"a", "b"}, {L, N}, 2},
-    {"\n", {"", ""}, {L, N}, 1},
-    {"\n\n", {"", "", ""}, {L, L, N}, 2},
-    {"a\r\nb\r\n", {"a", "b", ""}, {C, C, N}, 2},
-    {"\r\n", {"", ""}, {C, N}, 1},
-    {"a\r\nb\nc", {"a", "b", "c"}, {C, L, N}, 3},
-    {"a\rb\n", {"a\rb", ""}, {L, N}, 1},       // a lone CR is an ordinary byte
-    {"a\r", {"a\r"}, {N}, 1},                  // CR at the end without LF
-    {"\r\r\n", {"\r", ""}, {C, N}, 1},         // only the CR before LF belongs to the ending
-    {std::string("a\0b\n\xff\xfe\x80", 7), {std::string("a\0b", 3), "\xff\xfe\x80"}, {L, N}, 2},
-    {std::string("\0\n\0", 3), {std::string("\0", 1), std::string("\0", 1)}, {L, N}, 2},
+    {"empty", "", {""}, {N}, 0},
+    {"one line", "a", {"a"}, {N}, 1},
+    {"final LF", "a\n", {"a", ""}, {L, N}, 1},
+    {"two lines final LF", "a\nb\n", {"a", "b", ""}, {L, L, N}, 2},
+    {"no final LF", "a\nb", {"a", "b"}, {L, N}, 2},
+    {"only LF", "\n", {"", ""}, {L, N}, 1},
+    {"two LFs", "\n\n", {"", "", ""}, {L, L, N}, 2},
+    {"CRLF", "a\r\nb\r\n", {"a", "b", ""}, {C, C, N}, 2},
+    {"only CRLF", "\r\n", {"", ""}, {C, N}, 1},
+    {"mixed", "a\r\nb\nc", {"a", "b", "c"}, {C, L, N}, 3},
+    // A lone CR is an ordinary byte; only the CR right before LF is an ending.
+    {"lone CR", "a\rb\n", {"a\rb", ""}, {L, N}, 1},
+    {"CR at end", "a\r", {"a\r"}, {N}, 1},
+    {"CR before CRLF", "\r\r\n", {"\r", ""}, {C, N}, 1},
+    {"NUL and high bytes", std::string("a\0b\n\xff\xfe\x80", 7),
+     {std::string("a\0b", 3), "\xff\xfe\x80"}, {L, N}, 2},
+    {"NUL lines", std::string("\0\n\0", 3), {std::string("\0", 1), std::string("\0", 1)}, {L, N}, 2},
 };
+
+void PrintTo(const SplitCase &c, std::ostream *out) { *out << c.name; }
 
 class EditorModelLines : public ::testing::TestWithParam<SplitCase> {};
 
@@ -71,7 +78,27 @@ TEST_P(EditorModelLines, ServesLinesThroughGetString) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, EditorModelLines, ::testing::ValuesIn(kSplitCases));
+INSTANTIATE_TEST_SUITE_P(Texts, EditorModelLines, ::testing::ValuesIn(kSplitCases),
+                         [](const auto &info) { return testing::CaseName(info.param.name); });
+
+// Line feeds are counted eight bytes at a time: lengths around word and
+// summing-block boundaries, runs of nothing but LF, and bytes that differ
+// from LF only in the high bit.
+TEST(EditorModelText, CountsEveryLineFeedWhateverTheLength) {
+    std::vector<std::string> texts;
+    for (size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 2039u, 2040u, 2041u, 2048u, 4100u}) {
+        texts.push_back(std::string(length, '\n'));
+        std::string mixed;
+        for (size_t i = 0; i < length; ++i) mixed += "\n\x8a\x0b\x09\r\xff\n\x00"[i % 8];
+        texts.push_back(mixed);
+    }
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text.size());
+        const auto lineFeeds = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+        EXPECT_EQ(CountLineFeeds(text.data(), text.size()), lineFeeds);
+        EXPECT_EQ(LoadedModel(text).LineCount(), static_cast<int>(lineFeeds) + 1);
+    }
+}
 
 TEST(EditorModelText, NewModelHoldsOneEmptyLine) {
     EditorModel model;
@@ -91,6 +118,21 @@ TEST(EditorModelText, DominantEndingIsCrLfOnlyWhenMostLinesUseIt) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(LoadedModel(c.text).DominantEnding(), c.dominant);
+    }
+}
+
+TEST(EditorModelText, LoadBufferTakesTheVectorsStorageWhenThereIsRoom) {
+    for (const bool room : {true, false}) {
+        SCOPED_TRACE(room);
+        const std::string_view text = "ab\r\ncd\nx";
+        std::vector<char> bytes;
+        bytes.reserve(text.size() + (room ? 1 : 0));
+        bytes.assign(text.begin(), text.end());
+        const char *storage = bytes.data();
+        EditorModel model;
+        ASSERT_TRUE(model.LoadBuffer(std::move(bytes)));
+        EXPECT_EQ(model.ToString(), "ab\r\ncd\nx");
+        EXPECT_EQ(model.LineText(0).data() == storage, room);
     }
 }
 

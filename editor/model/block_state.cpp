@@ -1,0 +1,73 @@
+#include "editor/model/block_state.h"
+
+namespace quillet::editor {
+
+void BlockState::Set(const Block &block) {
+    block_ = block;
+    spans_.reset();
+}
+
+LineSelection BlockState::SelectionOn(int line) const {
+    if (block_.kind == BlockKind::None || line < block_.startLine || line > block_.endLine) {
+        return {};
+    }
+    if (block_.kind == BlockKind::Stream) {
+        return {line == block_.startLine ? block_.startColumn : 0,
+                line == block_.endLine ? block_.endColumn : -1};
+    }
+    if (spans_) return (*spans_)[line - block_.startLine];
+    return {block_.startColumn, block_.endColumn};
+}
+
+void BlockState::Apply(const TextChange &change) {
+    if (block_.kind == BlockKind::Stream) {
+        const TextPosition start =
+            MapPosition({block_.startLine, block_.startColumn}, change);
+        const TextPosition end = MapPosition({block_.endLine, block_.endColumn}, change);
+        block_.startLine = start.line;
+        block_.startColumn = start.pos;
+        block_.endLine = end.line;
+        block_.endColumn = end.pos;
+    } else if (block_.kind == BlockKind::Column) {
+        ApplyToColumns(change);
+    }
+}
+
+void BlockState::ApplyToColumns(const TextChange &change) {
+    switch (change.kind) {
+    case TextChange::Kind::Insert:
+    case TextChange::Kind::Delete: {
+        if (change.line < block_.startLine || change.line > block_.endLine) return;
+        const LineSelection old = SelectionOn(change.line);
+        const LineSelection moved{MapColumn(old.start, change), MapColumn(old.end, change)};
+        if (moved != old) MutableSpans()[change.line - block_.startLine] = moved;
+        return;
+    }
+    case TextChange::Kind::Split:
+    case TextChange::Kind::Join: {
+        // A join removes the line below `line`; a split adds one below it.
+        const int firstMoved = change.line + (change.kind == TextChange::Kind::Join ? 2 : 1);
+        if (firstMoved <= block_.startLine) {
+            const int shift = change.kind == TextChange::Kind::Join ? -1 : 1;
+            block_.startLine += shift;
+            block_.endLine += shift;
+        } else if (change.line <= block_.endLine) {
+            Clear();
+        }
+        return;
+    }
+    }
+}
+
+std::vector<LineSelection> &BlockState::MutableSpans() {
+    if (!spans_) {
+        spans_ = std::make_shared<std::vector<LineSelection>>(
+            static_cast<size_t>(block_.endLine - block_.startLine) + 1,
+            LineSelection{block_.startColumn, block_.endColumn});
+    } else if (spans_.use_count() > 1) {
+        spans_ = std::make_shared<std::vector<LineSelection>>(*spans_);
+    }
+    return *spans_;
+}
+
+}  // namespace quillet::editor

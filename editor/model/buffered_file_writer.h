@@ -1,0 +1,32 @@
+#pragma once
+// Gathers many small writes into few large ones; large blocks go straight
+// through.
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+
+namespace quillet::editor {
+
+class BufferedFileWriter {
+public:
+    explicit BufferedFileWriter(std::FILE *file);
+    BufferedFileWriter(const BufferedFileWriter &) = delete;
+    BufferedFileWriter &operator=(const BufferedFileWriter &) = delete;
+
+    void Write(const char *data, size_t size);
+    // Writes out what is buffered; false when any write failed.
+    bool Finish();
+
+private:
+    static constexpr size_t kBufferSize = size_t{1} << 20;
+
+    void Flush();
+    void WriteThrough(const char *data, size_t size);
+
+    std::FILE *file_;
+    std::unique_ptr<char[]> buffer_;
+    size_t used_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace quillet::editor

@@ -1,0 +1,151 @@
+// Edits and undo of the editor model. Each edit first gets everything that
+// can fail (storage, room in the journal and line table), then changes state.
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "editor/model/editor_model.h"
+#include "editor/model/vector_room.h"
+
+namespace quillet::editor {
+namespace {
+
+bool HasLineBreak(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char ch) { return ch == '\n' || ch == '\r'; });
+}
+
+}  // namespace
+
+void EditorModel::BeginUndoGroup() {
+    journal_.BeginGroup([this] { return CurrentState(); });
+}
+
+void EditorModel::ApplyChange(const TextChange &change) {
+    block_.Apply(change);
+    cursor_ = MapPosition(cursor_, change);
+}
+
+bool EditorModel::InsertText(TextPosition at, std::string_view text) {
+    if (at.line < 0 || at.line >= LineCount() || at.pos < 0 || HasLineBreak(text)) return false;
+    if (text.empty()) return true;
+    const LineRecord old = lines_[static_cast<size_t>(at.line)];
+    const size_t kept = static_cast<size_t>(std::min(at.pos, old.length));
+    const size_t padding = static_cast<size_t>(at.pos) - kept;
+    const int64_t length = int64_t{old.length} + static_cast<int64_t>(padding) +
+                           static_cast<int64_t>(text.size());
+    if (length > INT_MAX) return false;
+
+    char *piece = arena_.Allocate(static_cast<size_t>(length));
+    std::memcpy(piece, old.data, kept);
+    std::memset(piece + kept, ' ', padding);
+    std::memcpy(piece + kept + padding, text.data(), text.size());
+    std::memcpy(piece + kept + padding + text.size(), old.data + kept, old.length - kept);
+
+    ScopedUndoGroup group(*this);
+    journal_.Reserve(1);
+    journal_.Record({UndoStep::Kind::RestoreLine, at.line, old});
+    ApplyChange({TextChange::Kind::Insert, at.line, at.pos, static_cast<int>(text.size())});
+    lines_[static_cast<size_t>(at.line)] = {piece, static_cast<int32_t>(length), old.ending, false};
+    return true;
+}
+
+bool EditorModel::DeleteText(TextPosition at, int count) {
+    if (at.line < 0 || at.line >= LineCount() || at.pos < 0 || count < 0) return false;
+    const LineRecord old = lines_[static_cast<size_t>(at.line)];
+    if (int64_t{at.pos} + count > old.length) return false;
+    if (count == 0) return true;
+
+    // Cutting a line's head or tail keeps its characters where they are.
+    LineRecord updated = old;
+    updated.length = old.length - count;
+    if (at.pos == 0) {
+        updated.data = old.data + count;
+    } else if (at.pos + count < old.length) {
+        char *piece = arena_.Allocate(static_cast<size_t>(updated.length));
+        std::memcpy(piece, old.data, static_cast<size_t>(at.pos));
+        std::memcpy(piece + at.pos, old.data + at.pos + count,
+                    static_cast<size_t>(updated.length - at.pos));
+        updated.data = piece;
+        updated.inSource = false;
+    }
+
+    ScopedUndoGroup group(*this);
+    journal_.Reserve(1);
+    journal_.Record({UndoStep::Kind::RestoreLine, at.line, old});
+    ApplyChange({TextChange::Kind::Delete, at.line, at.pos, count});
+    lines_[static_cast<size_t>(at.line)] = updated;
+    return true;
+}
+
+bool EditorModel::SplitLine(TextPosition at) {
+    if (at.line < 0 || at.line >= LineCount() || LineCount() == INT_MAX) return false;
+    const LineRecord old = lines_[static_cast<size_t>(at.line)];
+    if (at.pos < 0 || at.pos > old.length) return false;
+
+    ReserveRoom(lines_, 1);
+    ScopedUndoGroup group(*this);
+    journal_.Reserve(2);
+    journal_.Record({UndoStep::Kind::RestoreLine, at.line, old});
+    journal_.Record({UndoStep::Kind::RemoveLine, at.line + 1, {}});
+    ApplyChange({TextChange::Kind::Split, at.line, at.pos});
+    const auto index = static_cast<size_t>(at.line);
+    lines_[index] = {old.data, at.pos, dominantEnding_, old.inSource};
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                  {old.data + at.pos, old.length - at.pos, old.ending, old.inSource});
+    return true;
+}
+
+bool EditorModel::JoinLines(int line) {
+    if (line < 0 || line + 1 >= LineCount()) return false;
+    const auto index = static_cast<size_t>(line);
+    const LineRecord first = lines_[index];
+    const LineRecord second = lines_[index + 1];
+    const int64_t length = int64_t{first.length} + second.length;
+    if (length > INT_MAX) return false;
+
+    // Every stored text ends in a NUL no line covers, so a line that starts
+    // right where the first ends lies in the same storage: no copy needed.
+    LineRecord joined{first.data, static_cast<int32_t>(length), second.ending, first.inSource};
+    if (first.data + first.length != second.data) {
+        char *piece = arena_.Allocate(static_cast<size_t>(length));
+        std::memcpy(piece, first.data, static_cast<size_t>(first.length));
+        std::memcpy(piece + first.length, second.data, static_cast<size_t>(second.length));
+        joined.data = piece;
+        joined.inSource = false;
+    }
+
+    ScopedUndoGroup group(*this);
+    journal_.Reserve(2);
+    journal_.Record({UndoStep::Kind::RestoreLine, line, first});
+    journal_.Record({UndoStep::Kind::ReinsertLine, line + 1, second});
+    ApplyChange({TextChange::Kind::Join, line, first.length});
+    lines_[index] = joined;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(index) + 1);
+    return true;
+}
+
+bool EditorModel::Undo() {
+    if (!journal_.CanUndo()) return false;
+    const std::span<const UndoStep> steps = journal_.LastGroupSteps();
+    const auto reinserted = std::count_if(steps.begin(), steps.end(), [](const UndoStep &step) {
+        return step.kind == UndoStep::Kind::ReinsertLine;
+    });
+    ReserveRoom(lines_, static_cast<size_t>(reinserted));
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) Revert(*step);
+    const EditorState &before = journal_.LastGroupState();
+    cursor_ = before.cursor;
+    block_ = before.block;
+    journal_.DropLastGroup();
+    return true;
+}
+
+void EditorModel::Revert(const UndoStep &step) {
+    const auto at = lines_.begin() + step.line;
+    switch (step.kind) {
+    case UndoStep::Kind::RestoreLine: *at = step.record; break;
+    case UndoStep::Kind::RemoveLine: lines_.erase(at); break;
+    case UndoStep::Kind::ReinsertLine: lines_.insert(at, step.record); break;
+    }
+}
+
+}  // namespace quillet::editor

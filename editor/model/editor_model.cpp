@@ -1,0 +1,110 @@
+// Loading, saving, queries, cursor and block of the editor model.
+#include "editor/model/editor_model.h"
+
+#include "editor/model/line_splitter.h"
+#include "editor/model/text_file.h"
+#include "editor/model/text_serializer.h"
+
+namespace quillet::editor {
+
+EditorModel::EditorModel()
+    : source_(ByteBuffer::CopyOf("")),
+      lines_{LineRecord{source_.data(), 0, LineEnding::None, true}} {}
+
+bool EditorModel::LoadBytes(std::string_view bytes) { return Adopt(ByteBuffer::CopyOf(bytes)); }
+
+bool EditorModel::LoadBuffer(std::vector<char> bytes) {
+    return Adopt(ByteBuffer::Adopt(std::move(bytes)));
+}
+
+bool EditorModel::LoadStream(std::FILE *file) {
+    ByteBuffer bytes;
+    return ReadWholeStream(file, bytes) && Adopt(std::move(bytes));
+}
+
+bool EditorModel::LoadFile(const std::filesystem::path &path) {
+    ByteBuffer bytes;
+    return ReadWholeFile(path, bytes) && Adopt(std::move(bytes));
+}
+
+bool EditorModel::Adopt(ByteBuffer bytes) {
+    std::vector<LineRecord> lines;
+    LineEnding dominant = LineEnding::Lf;
+    if (!SplitIntoLines(bytes.data(), bytes.size(), lines, dominant)) return false;
+
+    source_ = std::move(bytes);
+    lines_ = std::move(lines);
+    arena_.Clear();
+    dominantEnding_ = dominant;
+    cursor_ = {};
+    block_.Clear();
+    journal_.Reset();
+    return true;
+}
+
+std::string EditorModel::ToString() const {
+    std::string text;
+    AppendText(lines_, {source_.data(), source_.size()}, text);
+    return text;
+}
+
+bool EditorModel::WriteStream(std::FILE *file) const {
+    return WriteText(lines_, {source_.data(), source_.size()}, file);
+}
+
+bool EditorModel::WriteFile(const std::filesystem::path &path) {
+    if (!ReplaceFile(path, [this](std::FILE *file) { return WriteStream(file); })) return false;
+    MarkSaved();
+    return true;
+}
+
+int EditorModel::UserLineCount() const {
+    const int count = LineCount();
+    return lines_.back().length == 0 ? count - 1 : count;
+}
+
+std::string_view EditorModel::LineText(int line) const {
+    if (line < 0 || line >= LineCount()) return {};
+    const LineRecord &record = lines_[static_cast<size_t>(line)];
+    return {record.data, static_cast<size_t>(record.length)};
+}
+
+LineEnding EditorModel::LineEndingOf(int line) const {
+    if (line < 0 || line >= LineCount()) return LineEnding::None;
+    return lines_[static_cast<size_t>(line)].ending;
+}
+
+bool EditorModel::SetCursor(TextPosition position) {
+    if (position.line < 0 || position.line >= LineCount() || position.pos < 0) return false;
+    cursor_ = position;
+    return true;
+}
+
+bool EditorModel::SetBlock(const Block &block) {
+    const int count = LineCount();
+    const bool columnsValid = block.startColumn >= 0 && block.endColumn >= 0;
+    bool valid = false;
+    switch (block.kind) {
+    case BlockKind::None: valid = true; break;
+    case BlockKind::Stream: {
+        const TextPosition start{block.startLine, block.startColumn};
+        const TextPosition end{block.endLine, block.endColumn};
+        const bool endValid = block.endLine < count || (block.endLine == count && block.endColumn == 0);
+        valid = columnsValid && block.startLine >= 0 && block.startLine < count && endValid && start <= end;
+        break;
+    }
+    case BlockKind::Column:
+        valid = columnsValid && block.startLine >= 0 && block.startLine <= block.endLine &&
+                block.endLine < count && block.startColumn <= block.endColumn;
+        break;
+    }
+    if (!valid) return false;
+    if (block.kind == BlockKind::None) {
+        block_.Clear();
+    } else {
+        block_.Set(block);
+    }
+    return true;
+}
+
+}  // namespace quillet::editor

@@ -1,0 +1,52 @@
+#pragma once
+// Plain value types shared by the parts of the editor model.
+#include <compare>
+#include <cstdint>
+#include <string>
+
+namespace quillet::editor {
+
+enum class LineEnding : uint8_t { None, Lf, CrLf };
+
+enum class BlockKind : uint8_t { None, Stream, Column };
+
+// A place in the text, line and character position counted from 0. The
+// position may lie past the end of its line, as the host's cursor can.
+struct TextPosition {
+    int line = 0;
+    int pos = 0;
+    friend auto operator<=>(const TextPosition &, const TextPosition &) = default;
+};
+
+// A marked block, lines and columns counted from 0.
+// Stream: from (startLine, startColumn) to (endLine, endColumn), end exclusive;
+// the end may be (line count, 0) when the block runs on past the last line.
+// Column: lines startLine..endLine inclusive, columns [startColumn, endColumn).
+struct Block {
+    BlockKind kind = BlockKind::None;
+    int startLine = 0;
+    int startColumn = 0;
+    int endLine = 0;
+    int endColumn = 0;
+    friend bool operator==(const Block &, const Block &) = default;
+};
+
+// The block on one line as the host reports it (SelStart, SelEnd): -1/-1
+// outside the block, end -1 when the block runs on past the line's end.
+struct LineSelection {
+    int start = -1;
+    int end = -1;
+    friend bool operator==(const LineSelection &, const LineSelection &) = default;
+};
+
+// One editor command as the plug-in sent it, for tests that check the calls.
+struct EditorCall {
+    int command = 0;
+    int line = -1;      // StringNumber, CurLine, or the cursor line of an insertion
+    int position = -1;  // CurPos, or the cursor position of an insertion
+    std::string text;   // inserted text for ECTL_INSERTTEXT
+    int result = 0;     // what the command returned
+    friend bool operator==(const EditorCall &, const EditorCall &) = default;
+};
+
+}  // namespace quillet::editor

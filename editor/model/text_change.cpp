@@ -1,0 +1,52 @@
+#include "editor/model/text_change.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace quillet::editor {
+namespace {
+
+int SaturatingAdd(int a, int b) {
+    return static_cast<int>(std::min<int64_t>(int64_t{a} + b, INT_MAX));
+}
+
+}  // namespace
+
+int MapColumn(int column, const TextChange &change) {
+    if (change.kind == TextChange::Kind::Insert) {
+        return column >= change.pos ? SaturatingAdd(column, change.count) : column;
+    }
+    if (change.kind == TextChange::Kind::Delete) {
+        if (column - change.pos >= change.count) return column - change.count;
+        return std::min(column, change.pos);
+    }
+    return column;
+}
+
+TextPosition MapPosition(TextPosition position, const TextChange &change) {
+    switch (change.kind) {
+    case TextChange::Kind::Insert:
+    case TextChange::Kind::Delete:
+        if (position.line == change.line) position.pos = MapColumn(position.pos, change);
+        break;
+    case TextChange::Kind::Split:
+        if (position.line == change.line && position.pos >= change.pos) {
+            position = {change.line + 1, position.pos - change.pos};
+        } else if (position.line > change.line) {
+            ++position.line;
+        }
+        break;
+    case TextChange::Kind::Join:
+        if (position.line == change.line) {
+            position.pos = std::min(position.pos, change.pos);
+        } else if (position.line == change.line + 1) {
+            position = {change.line, SaturatingAdd(change.pos, position.pos)};
+        } else if (position.line > change.line + 1) {
+            --position.line;
+        }
+        break;
+    }
+    return position;
+}
+
+}  // namespace quillet::editor
