@@ -1,0 +1,170 @@
+// The block walk called directly: time and EditorControl calls per block
+// line, over the editor model (what quillet-edit costs) and over the
+// arithmetic host (what the walk itself costs).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "bench/bench_hosts.h"
+#include "bench/bench_text.h"
+#include "commenting/block_walk.h"
+
+namespace quillet::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using editor::Block;
+using editor::BlockKind;
+
+const CommentKind kLineKind{"//", "", CommentStyle::Line};
+const CommentKind kPairedKind{"/*", "*/", CommentStyle::Paired};
+
+// Every block covers columns 4..12 of its lines (a stream block starts at
+// column 4 of its first line and ends at column 12 of its last).
+constexpr int kFirstColumn = 4;
+constexpr int kLastColumn = 12;
+constexpr int kArithmeticLineLength = 40;
+// Undo keeps the arena's copies of edited lines; a reload frees them.
+constexpr int64_t kReloadAfterLines = 4'000'000;
+
+struct WalkCase {
+    const CommentKind *kind;
+    BlockKind block;
+    int textLines;
+    int blockLines;
+    int firstLine;
+};
+
+void ReportPerLine(benchmark::State &state, int blockLines, int64_t calls) {
+    state.SetItemsProcessed(state.iterations() * blockLines);
+    state.counters["time/line"] = benchmark::Counter(
+        blockLines, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["calls/line"] = benchmark::Counter(
+        static_cast<double>(calls) / blockLines, benchmark::Counter::kAvgIterations);
+}
+
+Block BlockOf(const WalkCase &walk) {
+    return {walk.block, walk.firstLine, kFirstColumn, walk.firstLine + walk.blockLines - 1,
+            kLastColumn};
+}
+
+// The first block line carries the begin marker where the block starts.
+bool BeganAtBlockStart(const editor::EditorModel &model, const WalkCase &walk) {
+    const std::string_view marker = walk.kind->BeginMarker;
+    return model.LineText(walk.firstLine).substr(kFirstColumn, marker.size()) == marker;
+}
+
+// Each iteration comments the fresh block inside an undo group (as an editor
+// makes the plug-in's change one step); only the walk is timed, the undo that
+// restores the text is not.
+void WalkOverModel(benchmark::State &state, const WalkCase &walk) {
+    const std::string &text = SharedCodeLikeText(walk.textLines);
+    editor::EditorModel model;
+    const Block block = BlockOf(walk);
+    const auto load = [&] { return model.LoadBytes(text) && model.SetBlock(block); };
+    if (!load()) {
+        state.SkipWithError("the text or block did not load");
+        return;
+    }
+    ServeModel(&model);
+    BindPlugin(&ModelControl);
+
+    EditorCalls = 0;
+    int64_t linesSinceLoad = 0;
+    bool checked = false;
+    for (auto _ : state) {
+        model.BeginUndoGroup();
+        const Clock::time_point start = Clock::now();
+        CommentSelectedBlock(walk.kind);
+        const Clock::time_point stop = Clock::now();
+        model.EndUndoGroup();
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        if (!checked && !BeganAtBlockStart(model, walk)) {
+            state.SkipWithError("the walk left the block uncommented");
+            break;
+        }
+        checked = true;
+        model.Undo();
+        linesSinceLoad += walk.blockLines;
+        if (linesSinceLoad >= kReloadAfterLines) {
+            load();
+            linesSinceLoad = 0;
+        }
+    }
+    ReportPerLine(state, walk.blockLines, EditorCalls);
+}
+
+void WalkOverArithmetic(benchmark::State &state, const WalkCase &walk) {
+    const Block block = BlockOf(walk);
+    ServeArithmeticText({walk.textLines, kArithmeticLineLength, walk.block == BlockKind::Column,
+                         block.startLine, block.startColumn, block.endLine, block.endColumn});
+    BindPlugin(&ArithmeticControl);
+    EditorCalls = 0;
+    for (auto _ : state) CommentSelectedBlock(walk.kind);
+    ReportPerLine(state, walk.blockLines, EditorCalls);
+}
+
+// What one clock read adds to a manually timed region: subtract it from
+// the model figures of the smallest blocks.
+void EmptyTimedRegion(benchmark::State &state) {
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        benchmark::ClobberMemory();
+        const Clock::time_point stop = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    }
+}
+
+const char *StyleName(const CommentKind *kind) { return kind == &kLineKind ? "Line" : "Paired"; }
+const char *BlockName(BlockKind block) { return block == BlockKind::Column ? "Column" : "Stream"; }
+benchmark::TimeUnit UnitFor(int lines) {
+    return lines >= 100'000 ? benchmark::kMillisecond
+           : lines >= 1'000 ? benchmark::kMicrosecond
+                            : benchmark::kNanosecond;
+}
+
+void Register(const std::string &name, bool model, const WalkCase &walk, int unitLines) {
+    benchmark::internal::Benchmark *registered =
+        model ? benchmark::RegisterBenchmark(
+                    name.c_str(), [walk](benchmark::State &state) { WalkOverModel(state, walk); })
+              : benchmark::RegisterBenchmark(name.c_str(), [walk](benchmark::State &state) {
+                    WalkOverArithmetic(state, walk);
+                });
+    registered->Unit(UnitFor(unitLines));
+    if (model) registered->UseManualTime();
+}
+
+bool RegisterWalks() {
+    const CommentKind *const kinds[] = {&kLineKind, &kPairedKind};
+    for (const bool model : {true, false}) {
+        const std::string host = model ? "Model" : "Arithmetic";
+        for (const CommentKind *kind : kinds)
+            for (const BlockKind block : {BlockKind::Stream, BlockKind::Column})
+                for (const int lines : {1, 1'000, 100'000, 1'000'000}) {
+                    // One line after the block, where the walk stops.
+                    const WalkCase walk{kind, block, lines + 1, lines, 0};
+                    Register("Walk/" + host + "/" + StyleName(kind) + "/" + BlockName(block) +
+                                 "/lines:" + std::to_string(lines),
+                             model, walk, lines);
+                }
+        // One line in the middle of a short and of a long text.
+        for (const CommentKind *kind : kinds)
+            for (const int textLines : {10, 1'000'000}) {
+                const WalkCase walk{kind, BlockKind::Stream, textLines, 1, textLines / 2};
+                Register("OneLineBlock/" + host + "/" + StyleName(kind) +
+                             "/text:" + std::to_string(textLines),
+                         model, walk, 1);
+            }
+    }
+    benchmark::RegisterBenchmark("ClockRead/EmptyTimedRegion", EmptyTimedRegion)
+        ->UseManualTime()
+        ->Unit(benchmark::kNanosecond);
+    return true;
+}
+
+const bool kWalksRegistered = RegisterWalks();
+
+}  // namespace
+}  // namespace quillet::bench
