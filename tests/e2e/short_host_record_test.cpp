@@ -42,6 +42,27 @@ TEST_F(ShortHostRecord, StandardFunctionTableEndingAtAGuardPage) {
     EXPECT_EQ(host->dialogCalls.size(), 1u);
 }
 
+// A newer host's records may say they are longer than the ones known here:
+// only the known part is read, however long they claim to be.
+TEST_F(ShortHostRecord, RecordsClaimingMoreThanTheKnownSize) {
+    GuardedBlock table(static_cast<size_t>(kStandardFunctionsSize));
+    std::memcpy(table.data(), &host->standardFunctions(), sizeof(FarStandardFunctions));
+    static_cast<FarStandardFunctions *>(table.data())->StructSize = 4096;
+    GuardedBlock block(static_cast<size_t>(kStartupInfoSize));
+    const std::string root = UniqueRootKey("Longer");
+    PluginStartupInfo info = host->startupInfo();
+    info.StructSize = 4096;
+    info.RootKey = root.c_str();
+    info.FSF = static_cast<FarStandardFunctions *>(table.data());
+    std::memcpy(block.data(), &info, sizeof info);
+    plugin.SetStartupInfo(static_cast<const PluginStartupInfo *>(block.data()));
+    host->dialogAnswer = [](FarDialogItem *, int) { return 18; };
+    plugin.Configure(0);
+    EXPECT_EQ(host->dialogCalls.size(), 1u);
+    EXPECT_TRUE(KeyExists(root + "\\Quillet"));
+    DeleteKeyTree(root);
+}
+
 TEST_F(ShortHostRecord, NullStandardFunctionsAndOverlongRootKey) {
     PluginStartupInfo info = host->startupInfo();
     info.FSF = nullptr;
