@@ -1,0 +1,175 @@
+#include "editor/app/cli/options.h"
+
+#include <string_view>
+
+#include "editor/app/command_error.h"
+
+namespace quillet::app {
+namespace {
+
+constexpr int kKindCount = 4;
+
+int ParseKind(std::string_view option, std::string_view text) {
+    const int kind = ParseCount(option, text);
+    if (kind > kKindCount) {
+        throw CommandError(std::string(option) + ": there is no item " + std::string(text) +
+                           " (the items are 1 to 4)");
+    }
+    return kind;
+}
+
+// N.begin=TEXT or N.end=TEXT; TEXT may be empty.
+MarkerSetting ParseSetting(std::string_view text) {
+    const size_t dot = text.find('.');
+    const size_t equals = text.find('=');
+    if (dot == std::string_view::npos || equals == std::string_view::npos || equals < dot) {
+        throw CommandError("--set " + std::string(text) + ": want N.begin=TEXT or N.end=TEXT");
+    }
+    MarkerSetting setting;
+    setting.kind = ParseKind("--set", text.substr(0, dot));
+    const std::string_view field = text.substr(dot + 1, equals - dot - 1);
+    if (field != "begin" && field != "end") {
+        throw CommandError("--set " + std::string(text) + ": the field is begin or end, not '" +
+                           std::string(field) + "'");
+    }
+    setting.end = field == "end";
+    setting.text = text.substr(equals + 1);
+    return setting;
+}
+
+void CheckCombination(const Options &options) {
+    const bool answered = !options.settings.empty();
+    if (options.blockOption != BlockOption::None && !options.kind) {
+        throw CommandError(std::string(options.BlockOptionName()) + " needs --kind");
+    }
+    if (options.inPlace && !options.kind) throw CommandError("-i needs --kind");
+    if (options.inPlace && options.file == "-") {
+        throw CommandError("-i cannot write back to standard input");
+    }
+    if (options.list && options.kind) throw CommandError("--list and --kind go separately");
+    if (options.configure && !answered && (options.kind || options.list)) {
+        throw CommandError("--configure without --set opens the dialog and does nothing else");
+    }
+    const bool opensEditor = !options.configure && !answered && !options.list;
+    const bool needsFile = options.kind.has_value() || opensEditor;
+    if (needsFile && !options.file) throw CommandError("missing FILE (see --help)");
+    if (!needsFile && options.file) {
+        throw CommandError("unexpected FILE '" + *options.file + "' (see --help)");
+    }
+}
+
+}  // namespace
+
+const char *Options::BlockOptionName() const {
+    switch (blockOption) {
+    case BlockOption::Lines: return "--lines";
+    case BlockOption::Stream: return "--stream";
+    case BlockOption::Column: return "--column";
+    case BlockOption::None: break;
+    }
+    return "";
+}
+
+Options ParseOptions(const std::vector<std::string> &arguments) {
+    Options options;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string &argument = arguments[i];
+        if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
+            if (options.file) throw CommandError("only one FILE, not '" + argument + "' too");
+            options.file = argument;
+            continue;
+        }
+        // --name=value or --name value
+        std::string name = argument;
+        std::optional<std::string> attached;
+        if (const size_t equals = argument.find('='); argument.starts_with("--") &&
+                                                      equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            attached = argument.substr(equals + 1);
+        }
+        const auto value = [&]() -> std::string {
+            if (attached) return *attached;
+            if (i + 1 == arguments.size()) throw CommandError(name + " needs a value");
+            return arguments[++i];
+        };
+        const auto noValue = [&] {
+            if (attached) throw CommandError(name + " takes no value");
+        };
+        const auto block = [&](BlockOption kind) {
+            if (options.blockOption != BlockOption::None) {
+                throw CommandError("only one of --lines, --stream and --column");
+            }
+            options.blockOption = kind;
+        };
+
+        if (name == "--") {
+            noValue();
+            optionsEnded = true;
+        } else if (name == "-h" || name == "--help") {
+            noValue();
+            options.help = true;
+        } else if (name == "--version") {
+            noValue();
+            options.version = true;
+        } else if (name == "-i" || name == "--in-place") {
+            noValue();
+            options.inPlace = true;
+        } else if (name == "--list") {
+            noValue();
+            options.list = true;
+        } else if (name == "--configure") {
+            noValue();
+            options.configure = true;
+        } else if (name == "--kind") {
+            options.kind = ParseKind(name, value());
+        } else if (name == "--lines") {
+            block(BlockOption::Lines);
+            options.lines = ParseLineRange(name, value());
+        } else if (name == "--stream" || name == "--column") {
+            block(name == "--stream" ? BlockOption::Stream : BlockOption::Column);
+            options.places = ParsePlaceRange(name, value());
+        } else if (name == "--set") {
+            options.settings.push_back(ParseSetting(value()));
+        } else if (name == "--plugin") {
+            options.plugin = value();
+        } else {
+            throw CommandError("unknown option '" + argument + "' (see --help)");
+        }
+    }
+    if (!options.help && !options.version) CheckCombination(options);
+    return options;
+}
+
+std::string UsageText() {
+    return R"(Usage: quillet-edit [OPTION]... FILE
+       quillet-edit --kind N [--lines A-B | --stream L:C-L:C | --column L:C-L:C] [-i] FILE
+       quillet-edit --list
+       quillet-edit --configure [--set N.begin=TEXT] [--set N.end=TEXT]...
+Edit FILE in the terminal with the Quillet plug-in at hand, or comment part
+of FILE out from the command line and print the result.
+
+  --kind N              comment with item N (1 to 4) of the plug-in's menu
+  --lines A-B           whole lines A to B (also A alone, or A-$ for A to the end)
+  --stream L:C-L:C      a stream block from one place to another
+  --column L:C-L:C      a column block between two corners
+  -i, --in-place        write FILE back in place instead of printing it
+  --list                print the plug-in's menu items, numbered
+  --configure           open the plug-in's configuration dialog
+  --set N.begin=TEXT    answer the dialog without a terminal: kind N's begin
+  --set N.end=TEXT        or end marker; fields not set keep their text
+  --plugin PATH         the plug-in module to load (default: $QUILLET_PLUGIN,
+                          else quillet.so beside quillet-edit)
+  -h, --help            show this help
+  --version             show the version
+
+Lines and columns count from 1; the end of a stream or column block is where
+the cursor would stand, just after the last character taken. Without a block
+option --kind takes every line. FILE '-' is standard input. Settings live in
+$QUILLET_REGISTRY, else $XDG_CONFIG_HOME/quillet/registry.reg, else
+~/.config/quillet/registry.reg.
+Errors are reported in one line on standard error with exit status 2.
+)";
+}
+
+}  // namespace quillet::app

@@ -1,0 +1,44 @@
+#pragma once
+// The command line of quillet-edit.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/app/cli/text_ranges.h"
+
+namespace quillet::app {
+
+enum class BlockOption { None, Lines, Stream, Column };
+
+// One --set N.begin=TEXT or N.end=TEXT.
+struct MarkerSetting {
+    int kind = 1;  // 1 to 4
+    bool end = false;
+    std::string text;
+};
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    std::optional<int> kind;  // 1 to 4
+    BlockOption blockOption = BlockOption::None;
+    LineRange lines;
+    PlaceRange places;
+    bool inPlace = false;
+    bool list = false;
+    bool configure = false;
+    std::vector<MarkerSetting> settings;
+    std::optional<std::string> plugin;
+    std::optional<std::string> file;  // "-": standard input
+
+    // The option that named the block, for messages.
+    const char *BlockOptionName() const;
+};
+
+// Throws CommandError for anything it cannot make sense of, or options that
+// do not go together.
+Options ParseOptions(const std::vector<std::string> &arguments);
+
+std::string UsageText();
+
+}  // namespace quillet::app

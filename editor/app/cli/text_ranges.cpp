@@ -1,0 +1,149 @@
+#include "editor/app/cli/text_ranges.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "editor/app/command_error.h"
+
+namespace quillet::app {
+namespace {
+
+using editor::Block;
+using editor::BlockKind;
+using editor::EditorModel;
+
+[[noreturn]] void Malformed(std::string_view option, std::string_view text,
+                            std::string_view expected) {
+    throw CommandError(std::string(option) + " " + std::string(text) + ": malformed range (" +
+                       std::string(expected) + ")");
+}
+
+[[noreturn]] void Outside(std::string_view option, const std::string &why) {
+    throw CommandError(std::string(option) + ": " + why);
+}
+
+bool ReadNumber(std::string_view text, int &value) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size() && value >= 1;
+}
+
+constexpr std::string_view kLinesForm = "want A-B with 1 <= A <= B, A, or A-$";
+constexpr std::string_view kPlacesForm = "want LINE:COLUMN-LINE:COLUMN, counted from 1";
+
+Place ParsePlace(std::string_view option, std::string_view whole, std::string_view text) {
+    const size_t colon = text.find(':');
+    Place place;
+    if (colon == std::string_view::npos || !ReadNumber(text.substr(0, colon), place.line) ||
+        !ReadNumber(text.substr(colon + 1), place.column)) {
+        Malformed(option, whole, kPlacesForm);
+    }
+    return place;
+}
+
+std::string LineCountText(int count) {
+    return count == 1 ? "the text has 1 line" : "the text has " + std::to_string(count) + " lines";
+}
+
+// 0-based line and position of a place that lies on the text.
+void CheckOnText(const EditorModel &model, std::string_view option, const Place &place) {
+    const int lines = model.UserLineCount();
+    if (place.line > lines) {
+        Outside(option, "line " + std::to_string(place.line) + " is past the end (" +
+                            LineCountText(lines) + ")");
+    }
+    const auto length = static_cast<int>(model.LineText(place.line - 1).size());
+    if (place.column - 1 > length) {
+        Outside(option, "column " + std::to_string(place.column) + " is past the end of line " +
+                            std::to_string(place.line) + " (" + std::to_string(length) +
+                            " characters)");
+    }
+}
+
+}  // namespace
+
+int ParseCount(std::string_view option, std::string_view text) {
+    int value = 0;
+    if (!ReadNumber(text, value)) {
+        throw CommandError(std::string(option) + ": '" + std::string(text) +
+                           "' is not a number of 1 or more");
+    }
+    return value;
+}
+
+LineRange ParseLineRange(std::string_view option, std::string_view text) {
+    LineRange range;
+    const size_t dash = text.find('-');
+    if (!ReadNumber(text.substr(0, dash), range.first)) Malformed(option, text, kLinesForm);
+    if (dash == std::string_view::npos) {
+        range.last = range.first;
+        return range;
+    }
+    const std::string_view last = text.substr(dash + 1);
+    if (last == "$") {
+        range.toLastLine = true;
+        return range;
+    }
+    if (!ReadNumber(last, range.last) || range.last < range.first) {
+        Malformed(option, text, kLinesForm);
+    }
+    return range;
+}
+
+PlaceRange ParsePlaceRange(std::string_view option, std::string_view text) {
+    const size_t dash = text.find('-');
+    if (dash == std::string_view::npos) Malformed(option, text, kPlacesForm);
+    PlaceRange range{ParsePlace(option, text, text.substr(0, dash)),
+                     ParsePlace(option, text, text.substr(dash + 1))};
+    const auto key = [](const Place &p) { return std::pair(p.line, p.column); };
+    if (key(range.end) < key(range.start)) Malformed(option, text, "the end is before the start");
+    return range;
+}
+
+Block LinesBlock(const EditorModel &model, std::string_view option, const LineRange &range) {
+    const int lines = model.UserLineCount();
+    const int last = range.toLastLine ? lines : range.last;
+    if (range.first > lines || last > lines) {
+        Outside(option, "line " + std::to_string(std::max(range.first, last)) +
+                            " is past the end (" + LineCountText(lines) + ")");
+    }
+    return {BlockKind::Stream, range.first - 1, 0, last, 0};
+}
+
+Block StreamBlock(const EditorModel &model, std::string_view option, const PlaceRange &range) {
+    CheckOnText(model, option, range.start);
+    // Just past the last line: where the cursor stands after its line break.
+    const bool endAfterLastLine = range.end.line == model.UserLineCount() + 1 && range.end.column == 1;
+    if (!endAfterLastLine) CheckOnText(model, option, range.end);
+    return {BlockKind::Stream, range.start.line - 1, range.start.column - 1, range.end.line - 1,
+            range.end.column - 1};
+}
+
+Block ColumnBlock(const EditorModel &model, std::string_view option, const PlaceRange &range) {
+    const int lines = model.UserLineCount();
+    if (range.end.line > lines) {
+        Outside(option, "line " + std::to_string(range.end.line) + " is past the end (" +
+                            LineCountText(lines) + ")");
+    }
+    const int firstColumn = std::min(range.start.column, range.end.column);
+    const int lastColumn = std::max(range.start.column, range.end.column);
+    size_t longest = 0;
+    for (int line = range.start.line - 1; line < range.end.line; ++line) {
+        longest = std::max(longest, model.LineText(line).size());
+    }
+    if (static_cast<size_t>(lastColumn - 1) > longest) {
+        Outside(option, "column " + std::to_string(lastColumn) +
+                            " is past the end of every line in the block (the longest has " +
+                            std::to_string(longest) + " characters)");
+    }
+    return {BlockKind::Column, range.start.line - 1, firstColumn - 1, range.end.line - 1,
+            lastColumn - 1};
+}
+
+Block WholeTextBlock(const EditorModel &model) {
+    const int lines = model.UserLineCount();
+    if (lines == 0) return {};
+    return {BlockKind::Stream, 0, 0, lines, 0};
+}
+
+}  // namespace quillet::app

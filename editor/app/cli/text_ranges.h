@@ -1,0 +1,51 @@
+#pragma once
+// The blocks named on the command line, lines and columns counted from 1 as
+// editors show them, and the model's block they stand for.
+#include <string>
+#include <string_view>
+
+#include "editor/model/editor_model.h"
+
+namespace quillet::app {
+
+// "A-B", "A" (one line) or "A-$" (to the last line).
+struct LineRange {
+    int first = 1;
+    int last = 1;
+    bool toLastLine = false;
+};
+
+struct Place {
+    int line = 1;
+    int column = 1;
+};
+
+// "L:C-L:C"; the end is where the cursor would stand, so it is exclusive.
+struct PlaceRange {
+    Place start;
+    Place end;
+};
+
+// Throw CommandError naming `option` when the text is malformed.
+LineRange ParseLineRange(std::string_view option, std::string_view text);
+PlaceRange ParsePlaceRange(std::string_view option, std::string_view text);
+
+// Whole lines: a stream block from the first line's start to the start of
+// the line after the last.
+editor::Block LinesBlock(const editor::EditorModel &model, std::string_view option,
+                         const LineRange &range);
+// A stream block between two places on the text; the end may also stand at
+// the start of the line after the last.
+editor::Block StreamBlock(const editor::EditorModel &model, std::string_view option,
+                          const PlaceRange &range);
+// Lines start..end, columns [start, end): the columns may lie past a short
+// line's end, not past the longest of those lines.
+editor::Block ColumnBlock(const editor::EditorModel &model, std::string_view option,
+                          const PlaceRange &range);
+// Every line a user sees; none in an empty text.
+editor::Block WholeTextBlock(const editor::EditorModel &model);
+
+// A number of 1 or more that fits an int; throws CommandError otherwise.
+int ParseCount(std::string_view option, std::string_view text);
+
+}  // namespace quillet::app

@@ -1,0 +1,120 @@
+#include "editor/app/host/plugin_host.h"
+
+#include <cstring>
+#include <exception>
+#include <utility>
+
+#include "editor/model/editor_binding.h"
+#include "host/open_from.h"
+
+namespace quillet::app {
+namespace {
+
+// The UI serving Menu and Dialog during the plug-in call that runs now.
+HostUi *activeUi = nullptr;
+// A failure inside a service: no exception may unwind through the plug-in,
+// so the service answers as if cancelled and the failure is raised again
+// once the plug-in has returned.
+std::exception_ptr serviceFailure;
+
+class ScopedActiveUi {
+public:
+    explicit ScopedActiveUi(HostUi &ui) : previous_(activeUi) { activeUi = &ui; }
+    ~ScopedActiveUi() { activeUi = previous_; }
+    ScopedActiveUi(const ScopedActiveUi &) = delete;
+    ScopedActiveUi &operator=(const ScopedActiveUi &) = delete;
+
+    void RaiseServiceFailure() {
+        if (!serviceFailure) return;
+        std::exception_ptr failure;
+        std::swap(failure, serviceFailure);
+        std::rethrow_exception(failure);
+    }
+
+private:
+    HostUi *previous_;
+};
+
+template <class Call>
+int Guarded(Call &&call) {
+    try {
+        return call();
+    } catch (...) {
+        if (!serviceFailure) serviceFailure = std::current_exception();
+        return -1;
+    }
+}
+
+std::vector<std::string> CopyStrings(const char *const *strings, int count) {
+    std::vector<std::string> copied;
+    if (strings == nullptr) return copied;
+    for (int i = 0; i < count; ++i) copied.emplace_back(strings[i] != nullptr ? strings[i] : "");
+    return copied;
+}
+
+}  // namespace
+
+PluginHost::PluginHost(const std::string &modulePath) : library_(modulePath) {
+    standardFunctions_.StructSize = kStandardFunctionsSize;
+    startupInfo_.StructSize = kStartupInfoSize;
+    std::strncpy(startupInfo_.ModuleName, library_.path().c_str(), kModuleNameSize - 1);
+    startupInfo_.ModuleNumber = 0;
+    startupInfo_.RootKey = kRootKey;
+    startupInfo_.Menu = &ServeMenu;
+    startupInfo_.Dialog = &ServeDialog;
+    startupInfo_.EditorControl = &editor::ServeEditorControl;
+    startupInfo_.FSF = &standardFunctions_;
+    library_.entryPoints().SetStartupInfo(&startupInfo_);
+}
+
+PluginMenus PluginHost::Menus() const {
+    PluginInfo info{};
+    info.StructSize = kPluginInfoSize;
+    library_.entryPoints().GetPluginInfo(&info);
+    return {CopyStrings(info.PluginMenuStrings, info.PluginMenuStringsNumber),
+            CopyStrings(info.PluginConfigStrings, info.PluginConfigStringsNumber)};
+}
+
+void PluginHost::OpenFromEditor(editor::EditorModel &model, HostUi &ui, int item) {
+    ScopedActiveUi active(ui);
+    editor::ScopedEditorBinding binding(model);
+    editor::ScopedUndoGroup undoGroup(model);
+    library_.entryPoints().OpenPlugin(OPEN_EDITOR, item);
+    active.RaiseServiceFailure();
+}
+
+void PluginHost::Configure(HostUi &ui, int item) {
+    ScopedActiveUi active(ui);
+    library_.entryPoints().Configure(item);
+    active.RaiseServiceFailure();
+}
+
+int HOSTAPI PluginHost::ServeMenu(int, int x, int y, int maxHeight, uint32_t flags,
+                                  const char *title, const char *bottom, const char *,
+                                  const int *, int *breakCode, const FarMenuItemEx *items,
+                                  int itemCount) {
+    // No break keys are served: a menu closes only by choice or Esc.
+    if (breakCode != nullptr) *breakCode = -1;
+    // Only the extended item record is known here.
+    if (activeUi == nullptr || (flags & FMENU_USEEXT) == 0 || items == nullptr || itemCount <= 0) {
+        return -1;
+    }
+    MenuRequest request;
+    request.x = x;
+    request.y = y;
+    request.maxHeight = maxHeight;
+    request.flags = flags;
+    request.title = title != nullptr ? title : "";
+    request.bottom = bottom != nullptr ? bottom : "";
+    request.items = {items, static_cast<size_t>(itemCount)};
+    return Guarded([&] { return activeUi->Menu(request); });
+}
+
+int HOSTAPI PluginHost::ServeDialog(int, int x1, int y1, int x2, int y2, const char *,
+                                    FarDialogItem *items, int itemCount) {
+    if (activeUi == nullptr || items == nullptr || itemCount <= 0) return -1;
+    DialogRequest request{x1, y1, x2, y2, {items, static_cast<size_t>(itemCount)}};
+    return Guarded([&] { return activeUi->Dialog(request); });
+}
+
+}  // namespace quillet::app

@@ -1,0 +1,70 @@
+#include "editor/app/io/file_bytes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "editor/app/command_error.h"
+
+namespace quillet::app {
+namespace {
+
+[[noreturn]] void ThrowReadError(const std::string &name, int error) {
+    throw CommandError("cannot read " + name + ": " + std::strerror(error));
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::vector<char> ReadDescriptorBytes(int fd, const std::string &name) {
+    struct stat status{};
+    if (fstat(fd, &status) != 0) ThrowReadError(name, errno);
+    if (S_ISDIR(status.st_mode)) ThrowReadError(name, EISDIR);
+    // A regular file is read in one go; a pipe grows the buffer as it comes.
+    const size_t expected = S_ISREG(status.st_mode) ? static_cast<size_t>(status.st_size) : 0;
+    std::vector<char> bytes;
+    bytes.resize(std::max<size_t>(expected + 1, size_t{1} << 16));
+    size_t used = 0;
+    for (;;) {
+        if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+        const ssize_t got = read(fd, bytes.data() + used, bytes.size() - used);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ThrowReadError(name, errno);
+        }
+        if (got == 0) break;
+        used += static_cast<size_t>(got);
+    }
+    bytes.resize(used);
+    return bytes;
+}
+
+std::vector<char> ReadFileBytes(const std::string &path) {
+    const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) ThrowReadError(path, errno);
+    return ReadDescriptorBytes(file.get(), path);
+}
+
+bool FileIsMissing(const std::string &path) {
+    struct stat status{};
+    return lstat(path.c_str(), &status) != 0 && errno == ENOENT;
+}
+
+}  // namespace quillet::app

@@ -1,0 +1,66 @@
+// quillet-edit: hosts the Quillet plug-in, in a terminal editor or from the
+// command line.
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "editor/app/cli/batch_commands.h"
+#include "editor/app/cli/options.h"
+#include "editor/app/command_error.h"
+#include "editor/app/host/plugin_host.h"
+#include "editor/app/host/plugin_location.h"
+#include "editor/app/tui/editor_app.h"
+
+namespace {
+
+using namespace quillet::app;
+
+bool OnTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
+
+int Run(const std::vector<std::string> &arguments) {
+    const Options options = ParseOptions(arguments);
+    if (options.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("quillet-edit %s\n", QUILLET_EDIT_VERSION);
+        return 0;
+    }
+
+    const bool answered = !options.settings.empty();
+    const bool interactive = !answered && !options.kind && !options.list;
+    if (interactive && !OnTerminal()) {
+        throw CommandError(options.configure
+                               ? "--configure needs a terminal, or --set to answer the dialog"
+                               : "not a terminal: use --kind to comment from the command line "
+                                 "(see --help)");
+    }
+
+    PluginHost host(LocatePlugin(options.plugin));
+    if (options.configure && !answered) return RunConfigurationDialog(host);
+    if (interactive) return RunEditor(host, *options.file);
+
+    if (answered) AnswerConfiguration(host, options.settings);
+    if (options.list) ListMenuItems(host, stdout);
+    if (options.kind) CommentFile(host, options);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    try {
+        return Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception &error) {
+        // One line, whatever the names in it hold.
+        std::string message = error.what();
+        for (char &c : message)
+            if (c == '\n' || c == '\r') c = ' ';
+        std::fprintf(stderr, "quillet-edit: %s\n", message.c_str());
+    }
+    return kExitFailure;
+}

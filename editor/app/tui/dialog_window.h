@@ -1,0 +1,19 @@
+#pragma once
+// The host's dialog in the terminal, drawn from its item records: a double
+// frame with its title, labels, edit fields, separators and buttons. Tab and
+// Shift+Tab (or the arrows) move the focus, Alt with an item's hotkey letter
+// presses a button or focuses a field (a label's hotkey focuses the field
+// after it), Enter presses the focused button or else the default one, Esc
+// cancels.
+#include <functional>
+
+#include "editor/app/host/host_ui.h"
+
+namespace quillet::app::tui {
+
+// Index of the button pressed, or -1 when cancelled. Every edit item's Data
+// holds its field's text on return. `redrawBehind` redraws the screen under
+// the dialog (after a resize).
+int RunDialogWindow(const DialogRequest &request, const std::function<void()> &redrawBehind);
+
+}  // namespace quillet::app::tui

@@ -1,0 +1,42 @@
+#pragma once
+// The text of a dialog's edit field while it is edited: a cursor that moves
+// by characters, and a view `width` cells wide that scrolls sideways to keep
+// the cursor in sight.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quillet::app::tui {
+
+class EditField {
+public:
+    // maxBytes: the most the field may hold (its record's room).
+    EditField(std::string_view text, int width, size_t maxBytes);
+
+    const std::string &text() const { return text_; }
+    int cursor() const { return cursor_; }
+    // The first cell of the text shown, and the cursor's cell in the view.
+    int firstCell() const { return scroll_; }
+    int cursorColumn() const;
+    int width() const { return width_; }
+
+    // False (nothing typed) when the text would not fit.
+    bool Type(std::string_view bytes);
+    void Left();
+    void Right();
+    void Home();
+    void End();
+    void Backspace();
+    void Delete();
+
+private:
+    void Reveal();
+
+    std::string text_;
+    int width_;
+    size_t maxBytes_;
+    int cursor_ = 0;
+    int scroll_ = 0;
+};
+
+}  // namespace quillet::app::tui

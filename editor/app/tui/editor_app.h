@@ -1,0 +1,15 @@
+#pragma once
+// The terminal side of quillet-edit.
+#include <string>
+
+#include "editor/app/host/plugin_host.h"
+
+namespace quillet::app {
+
+// Opens `path` in the terminal editor (a file that does not exist yet starts
+// empty); returns the exit status.
+int RunEditor(PluginHost &host, const std::string &path);
+// Shows the plug-in's configuration dialog on its own.
+int RunConfigurationDialog(PluginHost &host);
+
+}  // namespace quillet::app

@@ -1,0 +1,120 @@
+#include "editor/app/tui/editor_view.h"
+
+#include <algorithm>
+
+#include "editor/app/tui/canvas.h"
+
+namespace quillet::app::tui {
+namespace {
+
+constexpr int kFirstTextRow = 1;
+constexpr const char *kKeyHelp =
+    "F2 Save  F7 Column  F9 Settings  F10 Quit  F11 Plug-in  ^Z Undo  Shift+arrows Select";
+
+const char *BlockName(editor::BlockKind kind) {
+    switch (kind) {
+    case editor::BlockKind::Stream: return "stream block";
+    case editor::BlockKind::Column: return "column block";
+    case editor::BlockKind::None: break;
+    }
+    return "no block";
+}
+
+bool Selected(const editor::LineSelection &selection, int pos) {
+    if (selection.start < 0 || selection.start == selection.end) return false;
+    return pos >= selection.start && (selection.end < 0 || pos < selection.end);
+}
+
+void DrawStatus(const editor::EditorModel &model, const ViewState &view) {
+    const editor::TextPosition cursor = model.Cursor();
+    std::string status = " " + view.name + (model.Modified() ? " *" : "") + "   " +
+                         std::to_string(cursor.line + 1) + ":" + std::to_string(cursor.pos + 1) +
+                         "   " + BlockName(model.CurrentBlock().kind);
+    if (view.columnSelection) status += " (column selection on)";
+    if (!view.message.empty()) status += "   " + view.message;
+    FillCells(0, 0, COLS, A_REVERSE);
+    DrawText(0, 0, status, COLS, A_REVERSE);
+}
+
+void DrawLine(const editor::EditorModel &model, const ViewState &view, int line, int y) {
+    const int gutter = GutterWidth(model);
+    const int columns = TextColumns(model);
+    const std::string number = std::to_string(line + 1);
+    DrawText(y, std::max(0, gutter - 1 - static_cast<int>(number.size())), number, gutter, A_DIM);
+
+    const std::string_view text = model.LineText(line);
+    const editor::LineSelection selection = model.SelectionOn(line);
+    const int length = static_cast<int>(text.size());
+    int cell = 0;
+    for (int pos = 0; pos < length;) {
+        const Glyph glyph = GlyphAt(text, pos, cell);
+        const attr_t attr = Selected(selection, pos) ? A_REVERSE : A_NORMAL;
+        const int shownAt = cell - view.left;
+        if (shownAt >= 0 && shownAt + glyph.cells <= columns) {
+            DrawGlyph(y, gutter + shownAt, text, pos, glyph, attr);
+        } else if (shownAt + glyph.cells > 0 && shownAt < columns) {
+            // Partly scrolled out: its cells in sight stay blank.
+            const int from = std::max(shownAt, 0);
+            FillCells(y, gutter + from, std::min(shownAt + glyph.cells, columns) - from, attr);
+        }
+        cell += glyph.cells;
+        pos += glyph.bytes;
+        if (cell - view.left >= columns) return;
+    }
+    // Past the line's end: the line break of a stream block that goes on, or
+    // the part of a column block beyond a short line.
+    if (selection.start < 0 || selection.start == selection.end) return;
+    int from = cell;
+    int to = cell + 1;
+    if (selection.end >= 0) {
+        if (selection.end <= length) return;
+        from = CellOf(text, std::max(selection.start, length));
+        to = CellOf(text, selection.end);
+    }
+    from = std::max(from - view.left, 0);
+    to = std::min(to - view.left, columns);
+    if (from < to) FillCells(y, gutter + from, to - from, A_REVERSE);
+}
+
+}  // namespace
+
+int TextRows() { return std::max(1, LINES - 2); }
+
+int GutterWidth(const editor::EditorModel &model) {
+    const int digits = static_cast<int>(std::to_string(model.LineCount()).size());
+    return std::max(3, digits) + 1;
+}
+
+int TextColumns(const editor::EditorModel &model) { return std::max(1, COLS - GutterWidth(model)); }
+
+void RevealCursor(const editor::EditorModel &model, ViewState &view) {
+    const editor::TextPosition cursor = model.Cursor();
+    const int rows = TextRows();
+    if (cursor.line < view.top) view.top = cursor.line;
+    if (cursor.line >= view.top + rows) view.top = cursor.line - rows + 1;
+    view.top = std::clamp(view.top, 0, std::max(0, model.LineCount() - 1));
+
+    const int columns = TextColumns(model);
+    const int cell = CellOf(model.LineText(cursor.line), cursor.pos);
+    // Sideways, jump by a quarter of the width rather than a cell at a time.
+    const int jump = std::max(1, columns / 4);
+    if (cell < view.left) view.left = std::max(0, cell - jump);
+    if (cell >= view.left + columns) view.left = cell - columns + jump;
+}
+
+void DrawEditorScreen(const editor::EditorModel &model, const ViewState &view) {
+    erase();
+    DrawStatus(model, view);
+    const int rows = TextRows();
+    for (int row = 0; row < rows && view.top + row < model.LineCount(); ++row) {
+        DrawLine(model, view, view.top + row, kFirstTextRow + row);
+    }
+    if (LINES >= 3) DrawText(LINES - 1, 0, kKeyHelp, COLS, A_NORMAL);
+
+    const editor::TextPosition cursor = model.Cursor();
+    const int cell = CellOf(model.LineText(cursor.line), cursor.pos);
+    move(kFirstTextRow + cursor.line - view.top, GutterWidth(model) + cell - view.left);
+    refresh();
+}
+
+}  // namespace quillet::app::tui

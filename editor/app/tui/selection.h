@@ -1,0 +1,12 @@
+#pragma once
+// The block marked by moving the cursor from an anchor: a stream block runs
+// from the earlier place to the later one (end exclusive); a column block
+// takes the lines between them and the columns between them.
+#include "editor/model/editor_types.h"
+
+namespace quillet::app::tui {
+
+editor::Block StreamSelection(editor::TextPosition anchor, editor::TextPosition cursor);
+editor::Block ColumnSelection(editor::TextPosition anchor, editor::TextPosition cursor);
+
+}  // namespace quillet::app::tui
