@@ -59,8 +59,38 @@ Name NameOf(const HiveName *name) { return {std::string(name->text, name->length
 
 struct Collector {
     Hive *hive;
-    Value value;  // the value being read
+    const uint8_t *text;  // the input, when read from memory
+    Value value;          // the value being read
 };
+
+// Whether a value line's data, after the name and "=", start with one of
+// the format's forms: a quoted text, dword:, hex: or hex(type):. Worked out
+// apart from the reader, to catch it taking a damaged line for a good one.
+bool HasDataForm(const uint8_t *line, size_t length) {
+    size_t i = 0;
+    const auto skipBlanks = [&] {
+        while (i < length && (line[i] == ' ' || line[i] == '\t')) ++i;
+    };
+    skipBlanks();
+    if (i < length && line[i] == '@') {
+        ++i;
+    } else {
+        if (i >= length || line[i] != '"') return false;
+        for (++i; i < length && line[i] != '"'; ++i)
+            if (line[i] == '\\') ++i;
+        ++i;
+    }
+    skipBlanks();
+    if (i >= length || line[i] != '=') return false;
+    ++i;
+    skipBlanks();
+    std::string data(reinterpret_cast<const char *>(line) + std::min(i, length),
+                     std::min<size_t>(length - std::min(i, length), 6));
+    for (char &c : data)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return data.starts_with("\"") || data.starts_with("dword:") || data.starts_with("hex:") ||
+           data.starts_with("hex(");
+}
 
 void OnValueStarts(void *context, const HiveName *name, uint32_t type) {
     auto *collector = static_cast<Collector *>(context);
@@ -88,6 +118,9 @@ void OnEntry(void *context, const HiveEntry *entry) {
         break;
     case kHiveValue:
         FUZZ_REQUIRE(!hive.sections.empty());
+        if (collector->text != nullptr)
+            FUZZ_REQUIRE(HasDataForm(collector->text + entry->start,
+                                     static_cast<size_t>(entry->end - entry->start)));
         FUZZ_REQUIRE(NameOf(entry->name) == collector->value.name);
         FUZZ_REQUIRE(entry->type == collector->value.type);
         hive.sections.back().values.push_back(collector->value);
@@ -99,9 +132,9 @@ void OnEntry(void *context, const HiveEntry *entry) {
     }
 }
 
-Hive Read(HiveSource *source) {
+Hive Read(HiveSource *source, const uint8_t *text = nullptr) {
     Hive hive;
-    Collector collector{&hive, {}};
+    Collector collector{&hive, text, {}};
     const HiveReadEvents events{&collector, OnValueStarts, OnValueBytes, OnEntry};
     hive.status = HiveRead(source, &events);
     if (hive.status != kHiveOk) hive.sections.clear();
@@ -111,7 +144,7 @@ Hive Read(HiveSource *source) {
 Hive ReadMemory(const Bytes &bytes) {
     HiveSource source;
     HiveSourceFromMemory(&source, bytes.data(), bytes.size());
-    return Read(&source);
+    return Read(&source, bytes.data());
 }
 
 // A file holding bytes, read through the reader's own window as the

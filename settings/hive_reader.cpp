@@ -168,9 +168,11 @@ bool TakeData(Reader *reader, HiveEntry *entry) {
         StartValue(reader, entry->type);
         if (!TakeQuoted(reader, false)) return false;
         AppendData(reader, 0);
-    } else if (TakeWord(reader, "dword:")) {
+    } else if (c == 'd' || c == 'D') {
+        // Decided by the first letter: a "dword:" that breaks off part way
+        // must not be read on as "hex".
         uint32_t number = 0;
-        if (!TakeHexNumber(reader, 8, &number)) return false;
+        if (!TakeWord(reader, "dword:") || !TakeHexNumber(reader, 8, &number)) return false;
         entry->type = REG_DWORD;
         StartValue(reader, entry->type);
         for (int i = 0; i < 4; ++i) AppendData(reader, static_cast<uint8_t>(number >> (8 * i)));
