@@ -40,6 +40,10 @@ int Run(const std::vector<std::string> &arguments) {
                                  "(see --help)");
     }
 
+    if (interactive && options.file == "-") {
+        throw CommandError("the editor needs a file to open, not standard input");
+    }
+
     PluginHost host(LocatePlugin(options.plugin));
     if (options.configure && !answered) return RunConfigurationDialog(host);
     if (interactive) return RunEditor(host, *options.file);

@@ -1,0 +1,110 @@
+// quillet-edit --kind over files: a table of texts, blocks and kinds with
+// the text printed, line endings and odd bytes included; each case also read
+// from standard input.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/quillet_edit_fixture.h"
+
+namespace {
+
+using namespace quillet::testing;
+using namespace std::string_literals;
+
+struct Case {
+    const char *name;
+    std::string text;
+    std::vector<std::string> arguments;
+    std::string expected;
+};
+
+const std::string kThree = "first\nsecond\nthird\n";
+const std::string kGrid = "abcdef\nghijkl\nmnopqr\n";
+
+const Case kCases[] = {
+    {"LinesKind1", kThree, {"--kind", "1", "--lines", "1-2"}, "//first\n//second\nthird\n"},
+    {"LinesKind2", kThree, {"--kind", "2", "--lines", "1-2"}, "/*first\nsecond*/\nthird\n"},
+    {"LinesKind3", kThree, {"--kind", "3", "--lines", "1-2"}, "#first\n#second\nthird\n"},
+    {"LinesKind4", kThree, {"--kind", "4", "--lines", "1-2"}, "<!--first\nsecond-->\nthird\n"},
+    {"OneLine", kThree, {"--kind", "2", "--lines", "2"}, "first\n/*second*/\nthird\n"},
+    {"ToLastLine", kThree, {"--kind", "1", "--lines", "2-$"}, "first\n//second\n//third\n"},
+    {"LastLineWithFinalNewline", kThree, {"--kind", "2", "--lines", "3-3"}, "first\nsecond\n/*third*/\n"},
+    {"WholeTextWithoutBlock", kThree, {"--kind", "3"}, "#first\n#second\n#third\n"},
+    {"NoFinalNewlineLine", "a\nb", {"--kind", "1", "--lines", "1-2"}, "//a\n//b"},
+    {"NoFinalNewlinePaired", "a\nb", {"--kind", "2", "--lines", "1-2"}, "/*a\nb*/"},
+    {"NoFinalNewlineLastLineOnly", "a\nb", {"--kind", "4", "--lines", "2"}, "a\n<!--b-->"},
+    {"CrLfPaired", "a\r\nb\r\nc\r\n", {"--kind", "2", "--lines", "1-2"}, "/*a\r\nb*/\r\nc\r\n"},
+    {"MixedEndings", "a\r\nb\nc\r\nd", {"--kind", "1"}, "//a\r\n//b\n//c\r\n//d"},
+    {"LoneCrIsAByte", "a\rb\nc\n", {"--kind", "1", "--lines", "1"}, "//a\rb\nc\n"},
+    {"NulAndHighBytes", "x\0y\n\xff\xfe\x80\n"s, {"--kind", "2", "--lines", "1-2"},
+     "/*x\0y\n\xff\xfe\x80*/\n"s},
+    {"EmptyLineInBlock", "a\n\nb\n", {"--kind", "1", "--lines", "1-3"}, "//a\n//\n//b\n"},
+    {"EmptyText", "", {"--kind", "1"}, ""},
+    {"StreamAcrossLinesPaired", kGrid, {"--kind", "2", "--stream", "1:3-2:3"},
+     "ab/*cdef\ngh*/ijkl\nmnopqr\n"},
+    {"StreamAcrossLinesLine", kGrid, {"--kind", "1", "--stream", "1:3-2:3"},
+     "ab//cdef\n//ghijkl\nmnopqr\n"},
+    {"StreamEndingAtNextLineStart", kGrid, {"--kind", "2", "--stream", "1:1-2:1"},
+     "/*abcdef*/\nghijkl\nmnopqr\n"},
+    {"StreamInsideOneLine", kGrid, {"--kind", "4", "--stream", "2:2-2:4"},
+     "abcdef\ng<!--hi-->jkl\nmnopqr\n"},
+    {"StreamToLineEnd", kGrid, {"--kind", "2", "--stream", "1:1-1:7"}, "/*abcdef*/\nghijkl\nmnopqr\n"},
+    {"StreamPastLastLine", "abc\ndef", {"--kind", "2", "--stream", "1:2-3:1"}, "a/*bc\ndef*/"},
+    {"StreamPastLastLineWithNewline", "abc\ndef\n", {"--kind", "2", "--stream", "1:2-3:1"},
+     "a/*bc\ndef*/\n"},
+    {"EmptyStreamChangesNothing", kGrid, {"--kind", "2", "--stream", "1:3-1:3"}, kGrid},
+    {"ColumnPaired", kGrid, {"--kind", "2", "--column", "1:2-2:4"},
+     "a/*bc*/def\ng/*hi*/jkl\nmnopqr\n"},
+    {"ColumnLine", kGrid, {"--kind", "1", "--column", "2:2-3:4"}, "abcdef\ng//hijkl\nm//nopqr\n"},
+    {"ColumnCornersEitherWay", kGrid, {"--kind", "2", "--column", "1:4-2:2"},
+     "a/*bc*/def\ng/*hi*/jkl\nmnopqr\n"},
+    {"ColumnPastShortLine", "abcdef\nab\n", {"--kind", "2", "--column", "1:3-2:5"},
+     "ab/*cd*/ef\nab/*  */\n"},
+    {"ColumnCrLf", "abc\r\ndef\r\n", {"--kind", "3", "--column", "1:2-2:3"}, "a#bc\r\nd#ef\r\n"},
+};
+
+// Named in test output by its name rather than its bytes.
+void PrintTo(const Case &c, std::ostream *out) { *out << c.name; }
+
+class Commenting : public QuilletEdit, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(Commenting, PrintsTheCommentedTextAndLeavesTheFile) {
+    const Case &c = GetParam();
+    const std::string file = folder.Write("text", c.text);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back(file);
+    const ProgramResult result = Edit(arguments);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, c.expected);
+    EXPECT_EQ(ReadBytes(file), c.text);
+}
+
+TEST_P(Commenting, ReadsStandardInputTheSame) {
+    const Case &c = GetParam();
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back("-");
+    const ProgramResult result = Edit(arguments, c.text);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.out, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Commenting, ::testing::ValuesIn(kCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Enough lines that reading and writing go through many buffers' worth.
+TEST_F(QuilletEdit, CommentsEveryLineOfALargeText) {
+    std::string text, expected;
+    for (int i = 0; i < 300000; ++i) {
+        const std::string line = "line " + std::to_string(i) + (i % 3 == 0 ? "\r\n" : "\n");
+        text += line;
+        expected += "//" + line;
+    }
+    const std::string file = folder.Write("large", text);
+    const ProgramResult result = Edit({"--kind", "1", "--lines", "1-300000", file});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_TRUE(result.out == expected) << "output differs from the expected text";
+}
+
+}  // namespace

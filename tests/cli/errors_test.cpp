@@ -1,0 +1,119 @@
+// Bad input of every sort: one line on standard error, exit status 2,
+// nothing on standard output and the file as it was.
+#include <sys/stat.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/quillet_edit_fixture.h"
+
+namespace {
+
+using namespace quillet::testing;
+
+struct Case {
+    const char *name;
+    std::vector<std::string> arguments;  // "{file}" and "{folder}" are replaced
+    std::string mentions;                // a part of the message
+    std::map<std::string, std::string> environment = {};
+};
+
+const std::string kText = "abc\nde\n";  // two lines
+
+const Case kCases[] = {
+    {"LinesPastTheEnd", {"--kind", "1", "--lines", "2-4", "{file}"}, "line 4 is past the end"},
+    {"LinesCountWhatAUserSees", {"--kind", "1", "--lines", "3", "{file}"}, "the text has 2 lines"},
+    {"LinesFromZero", {"--kind", "1", "--lines", "0-1", "{file}"}, "malformed range"},
+    {"LinesBackwards", {"--kind", "1", "--lines", "2-1", "{file}"}, "malformed range"},
+    {"LinesNotNumbers", {"--kind", "1", "--lines", "a-b", "{file}"}, "malformed range"},
+    {"LinesOpenEnded", {"--kind", "1", "--lines", "1-", "{file}"}, "malformed range"},
+    {"LinesBeyondAnyCount", {"--kind", "1", "--lines", "1-99999999999", "{file}"}, "malformed range"},
+    {"StreamOnePlace", {"--kind", "1", "--stream", "1:1", "{file}"}, "malformed range"},
+    {"StreamBackwards", {"--kind", "1", "--stream", "2:1-1:1", "{file}"}, "the end is before the start"},
+    {"StreamColumnPastLine", {"--kind", "1", "--stream", "1:1-1:5", "{file}"}, "column 5"},
+    {"StreamLinePastEnd", {"--kind", "1", "--stream", "1:1-4:1", "{file}"}, "line 4"},
+    {"StreamColumnZero", {"--kind", "1", "--stream", "1:0-1:2", "{file}"}, "malformed range"},
+    {"ColumnLinePastEnd", {"--kind", "1", "--column", "1:1-3:2", "{file}"}, "line 3"},
+    {"ColumnPastLongestLine", {"--kind", "1", "--column", "1:1-2:9", "{file}"}, "column 9"},
+    {"KindZero", {"--kind", "0", "{file}"}, "not a number of 1 or more"},
+    {"KindFive", {"--kind", "5", "{file}"}, "no item 5"},
+    {"KindWord", {"--kind", "one", "{file}"}, "--kind"},
+    {"KindWithoutValue", {"{file}", "--kind"}, "--kind needs a value"},
+    {"UnknownOption", {"--kind", "1", "--bogus", "{file}"}, "unknown option '--bogus'"},
+    {"MissingFile", {"--kind", "1"}, "missing FILE"},
+    {"TwoFiles", {"--kind", "1", "{file}", "{file}"}, "only one FILE"},
+    {"FileThatIsNot", {"--kind", "1", "{folder}/absent"}, "absent: No such file"},
+    {"FolderAsFile", {"--kind", "1", "{folder}"}, "Is a directory"},
+    {"BlockWithoutKind", {"--lines", "1", "{file}"}, "--lines needs --kind"},
+    {"InPlaceWithoutKind", {"-i", "{file}"}, "-i needs --kind"},
+    {"InPlaceOnStandardInput", {"--kind", "1", "-i", "-"}, "standard input"},
+    {"InPlaceRangeOutside", {"-i", "--kind", "1", "--lines", "1-7", "{file}"}, "line 7"},
+    {"TwoBlocks", {"--kind", "1", "--lines", "1", "--stream", "1:1-1:2", "{file}"}, "only one of"},
+    {"ListWithKind", {"--list", "--kind", "1"}, "separately"},
+    {"ListWithFile", {"--list", "{file}"}, "unexpected FILE"},
+    {"SetWithoutField", {"--set", "1=x"}, "want N.begin=TEXT"},
+    {"SetUnknownField", {"--set", "1.middle=x"}, "begin or end"},
+    {"SetKindFive", {"--set", "5.begin=x"}, "no item 5"},
+    {"OptionValueNotWanted", {"--list=yes"}, "--list takes no value"},
+    {"NoTerminalForTheEditor", {"{file}"}, "not a terminal"},
+    {"NoTerminalForTheDialog", {"--configure"}, "--configure needs a terminal"},
+    {"PluginFileMissing", {"--plugin", "{folder}/none.so", "--kind", "1", "{file}"}, "none.so"},
+    {"PluginWithoutEntryPoints", {"--plugin", PARTIAL_PLUGIN_PATH, "--kind", "1", "{file}"},
+     "has no entry point GetPluginInfo"},
+    {"PluginFromEnvironmentMissing", {"--kind", "1", "{file}"}, "elsewhere.so",
+     {{"QUILLET_PLUGIN", "/nonexistent/elsewhere.so"}}},
+};
+
+std::string Substitute(std::string text, const std::string &file, const std::string &folder) {
+    for (const auto &[key, value] : {std::pair{"{file}", file}, std::pair{"{folder}", folder}}) {
+        for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, std::string(key).size(), value);
+    }
+    return text;
+}
+
+// Named in test output by its name rather than its bytes.
+void PrintTo(const Case &c, std::ostream *out) { *out << c.name; }
+
+class BadInput : public QuilletEdit, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(BadInput, OneLineOnStandardErrorExitTwoFileUntouched) {
+    const Case &c = GetParam();
+    const std::string file = folder.Write("text", kText);
+    chmod(file.c_str(), 0640);
+    struct stat before{};
+    stat(file.c_str(), &before);
+
+    std::vector<std::string> arguments;
+    for (const std::string &argument : c.arguments) {
+        arguments.push_back(Substitute(argument, file, folder.path().string()));
+    }
+    const ProgramResult result = Edit(arguments, {}, c.environment);
+
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.out, "");
+    ASSERT_FALSE(result.err.empty());
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    EXPECT_EQ(result.err.rfind("quillet-edit: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(c.mentions), std::string::npos) << result.err;
+
+    struct stat after{};
+    stat(file.c_str(), &after);
+    EXPECT_EQ(ReadBytes(file), kText);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadInput, ::testing::ValuesIn(kCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(QuilletEdit, FailingToWriteStandardOutputIsAnError) {
+    const std::string file = folder.Write("text", kText);
+    const ProgramResult result =
+        RunProgram({"sh", "-c", "exec \"$0\" --kind 1 \"$1\" >/dev/full", QUILLET_EDIT_PATH, file}, {},
+                   {{"QUILLET_REGISTRY", registry()}, {"QUILLET_PLUGIN", ""}});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_NE(result.err.find("cannot write standard output"), std::string::npos) << result.err;
+}
+
+}  // namespace

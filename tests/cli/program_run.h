@@ -1,0 +1,20 @@
+#pragma once
+// Runs a program as a black box: arguments, standard input and environment
+// in; exit status, standard output and standard error out.
+#include <map>
+#include <string>
+#include <vector>
+
+namespace quillet::testing {
+
+struct ProgramResult {
+    int exitStatus = -1;  // 128 + signal when killed by one
+    std::string out;
+    std::string err;
+};
+
+// `environment` adds or replaces variables of this process's environment.
+ProgramResult RunProgram(const std::vector<std::string> &command, const std::string &input = {},
+                         const std::map<std::string, std::string> &environment = {});
+
+}  // namespace quillet::testing

@@ -1,0 +1,57 @@
+#pragma once
+// quillet-edit open on a copy of the bundled sample in a 100 x 30 terminal,
+// with settings of the test's own. When the editor ends, the pane says how
+// and shows the terminal's settings (stty -a).
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "tests/cli/program_run.h"
+#include "tests/cli/scratch_folder.h"
+#include "tests/tui/tmux_session.h"
+
+namespace quillet::testing {
+
+class TerminalEditor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+        file = folder.Write("sample.c", ReadBytes(QUILLET_SAMPLE_PATH));
+    }
+
+    // Starts the editor with these arguments (the file by default).
+    void Open(const std::string &arguments = {}) {
+        const std::string command = "env QUILLET_REGISTRY='" + registry() +
+                                    "' QUILLET_PLUGIN= LANG=C.UTF-8 '" QUILLET_EDIT_PATH "' " +
+                                    (arguments.empty() ? "'" + file + "'" : arguments) +
+                                    "; echo \"quillet-edit exited with $?\"; stty -a; echo \"end of settings\"; sleep 600";
+        terminal.emplace(command, 100, 30);
+    }
+    void OpenSample() {
+        Open();
+        terminal->WaitFor("F11 Plug-in");
+    }
+
+    // F11 and the one plug-in command: the plug-in's own menu of kinds.
+    std::string OpenKindMenu() const {
+        terminal->Keys({"F11"});
+        terminal->WaitFor("Plug-in commands");
+        terminal->Keys({"Enter"});
+        return terminal->WaitFor("<!-- ... -->");
+    }
+
+    std::string registry() const { return (folder.path() / "registry.reg").string(); }
+    // The plug-in's menu as quillet-edit --list prints it with these settings.
+    std::string ListedKinds() const {
+        return RunProgram({QUILLET_EDIT_PATH, "--list"}, {},
+                          {{"QUILLET_REGISTRY", registry()}, {"QUILLET_PLUGIN", ""}})
+            .out;
+    }
+
+    ScratchFolder folder;
+    std::string file;
+    std::optional<TmuxSession> terminal;
+};
+
+}  // namespace quillet::testing
