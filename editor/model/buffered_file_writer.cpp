@@ -1,23 +1,18 @@
 #include "editor/model/buffered_file_writer.h"
 
-#include <cstring>
-
 namespace quillet::editor {
 
 BufferedFileWriter::BufferedFileWriter(std::FILE *file)
     : file_(file), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
 
-void BufferedFileWriter::Write(const char *data, size_t size) {
-    if (failed_ || size == 0) return;
-    if (size > kBufferSize - used_) {
-        Flush();
-        if (size >= kBufferSize) {
-            WriteThrough(data, size);
-            return;
-        }
+void BufferedFileWriter::WriteLarge(const char *data, size_t size) {
+    Flush();
+    if (size >= kBufferSize) {
+        WriteThrough(data, size);
+        return;
     }
-    std::memcpy(buffer_.get() + used_, data, size);
-    used_ += size;
+    std::memcpy(buffer_.get(), data, size);
+    used_ = size;
 }
 
 bool BufferedFileWriter::Finish() {

@@ -3,6 +3,7 @@
 // through.
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace quillet::editor {
@@ -13,13 +14,22 @@ public:
     BufferedFileWriter(const BufferedFileWriter &) = delete;
     BufferedFileWriter &operator=(const BufferedFileWriter &) = delete;
 
-    void Write(const char *data, size_t size);
+    void Write(const char *data, size_t size) {
+        // Most pieces are a line or less: copied in while they fit.
+        if (size <= kBufferSize - used_) {
+            std::memcpy(buffer_.get() + used_, data, size);
+            used_ += size;
+            return;
+        }
+        WriteLarge(data, size);
+    }
     // Writes out what is buffered; false when any write failed.
     bool Finish();
 
 private:
     static constexpr size_t kBufferSize = size_t{1} << 20;
 
+    void WriteLarge(const char *data, size_t size);
     void Flush();
     void WriteThrough(const char *data, size_t size);
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "editor/model/huge_pages.h"
+
 namespace quillet::editor {
 
 // A byte equal to LF becomes 0 after the XOR, and ((x & 7F) + 7F) | x has
@@ -38,6 +40,7 @@ bool SplitIntoLines(const char *text, size_t size, std::vector<LineRecord> &line
     if (lineFeeds >= static_cast<size_t>(INT_MAX)) return false;
     lines.clear();
     lines.reserve(lineFeeds + 1);
+    AdviseHugePages(lines.data(), lines.capacity() * sizeof(LineRecord));
 
     const char *const end = text + size;
     size_t crlf = 0;

@@ -1,5 +1,9 @@
 #include "editor/model/text_arena.h"
 
+#include <algorithm>
+
+#include "editor/model/huge_pages.h"
+
 namespace quillet::editor {
 
 char *TextArena::AllocateInNewChunk(size_t size) {
@@ -10,10 +14,17 @@ char *TextArena::AllocateInNewChunk(size_t size) {
         chunks_.push_back(std::make_unique_for_overwrite<char[]>(need));
         piece = chunks_.back().get();
     } else {
-        chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkSize));
-        piece = chunks_.back().get();
+        // Chunks grow as edits pile up, so a large batch takes few of them.
+        // From the third on they start on a huge-page boundary (the bytes
+        // skipped are never touched, so never take memory).
+        const size_t growth = std::min<size_t>(chunks_.size(), kChunkGrowth);
+        const size_t chunkSize = kChunkSize << growth;
+        const size_t slack = growth >= 2 ? kHugePageSize : 0;
+        chunks_.push_back(std::make_unique_for_overwrite<char[]>(chunkSize + slack));
+        piece = slack != 0 ? AlignToHugePage(chunks_.back().get()) : chunks_.back().get();
+        AdviseHugePages(piece, chunkSize);
         next_ = piece + need;
-        left_ = kChunkSize - need;
+        left_ = chunkSize - need;
     }
     piece[size] = '\0';
     return piece;

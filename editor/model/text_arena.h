@@ -23,6 +23,8 @@ public:
 
 private:
     static constexpr size_t kChunkSize = size_t{1} << 20;
+    // Chunk n is kChunkSize << min(n, kChunkGrowth) bytes: at most 64 MiB.
+    static constexpr size_t kChunkGrowth = 6;
 
     char *AllocateInNewChunk(size_t size);
 

@@ -52,6 +52,7 @@ public:
 
     // Makes room so the next `steps` calls of Record cannot fail.
     void Reserve(size_t steps) {
+        if (!enabled_) return;  // nothing will be recorded
         ReserveRoom(steps_, steps);
         ReserveRoom(groups_, 1);
     }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "editor/app/command_error.h"
+#include "editor/model/huge_pages.h"
 
 namespace quillet::app {
 namespace {
@@ -40,7 +41,10 @@ std::vector<char> ReadDescriptorBytes(int fd, const std::string &name) {
     // A regular file is read in one go; a pipe grows the buffer as it comes.
     const size_t expected = S_ISREG(status.st_mode) ? static_cast<size_t>(status.st_size) : 0;
     std::vector<char> bytes;
-    bytes.resize(std::max<size_t>(expected + 1, size_t{1} << 16));
+    const size_t room = std::max<size_t>(expected + 1, size_t{1} << 16);
+    bytes.reserve(room);
+    editor::AdviseHugePages(bytes.data(), room);
+    bytes.resize(room);
     size_t used = 0;
     for (;;) {
         if (used == bytes.size()) bytes.resize(bytes.size() * 2);
