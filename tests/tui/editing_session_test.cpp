@@ -49,6 +49,21 @@ TEST_F(TerminalEditor, MenuLeftWithEscChangesNothingAndWrapsAround) {
     terminal->WaitFor("  1 <!--/* A small program to try the comment kinds on. */-->");
 }
 
+// A kind without a begin marker is an empty row: it is passed over as a row
+// of its own, so three steps down still reach the fourth kind.
+TEST_F(TerminalEditor, AnEmptyMenuItemIsARowOfItsOwn) {
+    ASSERT_EQ(RunProgram({QUILLET_EDIT_PATH, "--configure", "--set", "3.begin="}, {},
+                         {{"QUILLET_REGISTRY", registry()}, {"QUILLET_PLUGIN", ""}})
+                  .exitStatus,
+              0);
+    OpenSample();
+    terminal->Keys({"S-Down"});
+    const std::string menu = OpenKindMenu();
+    EXPECT_EQ(menu.find("# ... "), std::string::npos) << menu;
+    terminal->Keys({"Down", "Down", "Down", "Enter"});
+    terminal->WaitFor("  1 <!--/* A small program to try the comment kinds on. */-->");
+}
+
 TEST_F(TerminalEditor, ColumnBlockByTheToggleKey) {
     OpenSample();
     terminal->Keys({"Down", "Down", "Down", "F7", "Down", "Down", "Right", "Right"});
