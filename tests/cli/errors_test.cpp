@@ -28,9 +28,11 @@ const Case kCases[] = {
     {"LinesBackwards", {"--kind", "1", "--lines", "2-1", "{file}"}, "malformed range"},
     {"LinesNotNumbers", {"--kind", "1", "--lines", "a-b", "{file}"}, "malformed range"},
     {"LinesOpenEnded", {"--kind", "1", "--lines", "1-", "{file}"}, "malformed range"},
-    {"LinesBeyondAnyCount", {"--kind", "1", "--lines", "1-99999999999", "{file}"}, "malformed range"},
+    {"LinesBeyondAnyCount", {"--kind", "1", "--lines", "1-99999999999", "{file}"},
+     "malformed range"},
     {"StreamOnePlace", {"--kind", "1", "--stream", "1:1", "{file}"}, "malformed range"},
-    {"StreamBackwards", {"--kind", "1", "--stream", "2:1-1:1", "{file}"}, "the end is before the start"},
+    {"StreamBackwards", {"--kind", "1", "--stream", "2:1-1:1", "{file}"},
+     "the end is before the start"},
     {"StreamColumnPastLine", {"--kind", "1", "--stream", "1:1-1:5", "{file}"}, "column 5"},
     {"StreamLinePastEnd", {"--kind", "1", "--stream", "1:1-4:1", "{file}"}, "line 4"},
     {"StreamColumnZero", {"--kind", "1", "--stream", "1:0-1:2", "{file}"}, "malformed range"},
@@ -67,7 +69,9 @@ const Case kCases[] = {
 
 std::string Substitute(std::string text, const std::string &file, const std::string &folder) {
     for (const auto &[key, value] : {std::pair{"{file}", file}, std::pair{"{folder}", folder}}) {
-        for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, std::string(key).size(), value);
+        for (size_t at; (at = text.find(key)) != std::string::npos;) {
+            text.replace(at, std::string(key).size(), value);
+        }
     }
     return text;
 }
@@ -110,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInput, ::testing::ValuesIn(kCases),
 TEST_F(QuilletEdit, FailingToWriteStandardOutputIsAnError) {
     const std::string file = folder.Write("text", kText);
     const ProgramResult result =
-        RunProgram({"sh", "-c", "exec \"$0\" --kind 1 \"$1\" >/dev/full", QUILLET_EDIT_PATH, file}, {},
-                   {{"QUILLET_REGISTRY", registry()}, {"QUILLET_PLUGIN", ""}});
+        RunProgram({"sh", "-c", "exec \"$0\" --kind 1 \"$1\" >/dev/full", QUILLET_EDIT_PATH, file},
+                   {}, {{"QUILLET_REGISTRY", registry()}, {"QUILLET_PLUGIN", ""}});
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_NE(result.err.find("cannot write standard output"), std::string::npos) << result.err;
 }

@@ -21,7 +21,7 @@ TEST_F(QuilletEdit, InPlaceKeepsModeAndPrintsNothing) {
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(ReadBytes(file), "int a;\r\n/*int b;\nint c;*/");
-        struct stat status{};
+        struct stat status {};
         stat(file.c_str(), &status);
         EXPECT_EQ(status.st_mode & 07777, mode);
     }
@@ -44,7 +44,8 @@ TEST_F(QuilletEdit, InPlaceThroughALinkChangesItsTarget) {
 
 TEST_F(QuilletEdit, InPlaceOverALargeTextMatchesThePrintedText) {
     std::string text;
-    for (int i = 0; i < 100000; ++i) text += "value_" + std::to_string(i) + " = " + std::to_string(i * 7) + ";\n";
+    for (int i = 0; i < 100000; ++i)
+        text += "value_" + std::to_string(i) + " = " + std::to_string(i * 7) + ";\n";
     const std::string file = folder.Write("large", text);
     const ProgramResult printed = Edit({"--kind", "4", "--lines", "10-99990", file});
     ASSERT_EQ(printed.exitStatus, 0) << printed.err;

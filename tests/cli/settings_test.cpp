@@ -69,8 +69,9 @@ TEST_F(Settings, SetAndListInOneRun) {
 
 TEST_F(Settings, StoredUnderTheEditorsOwnPluginKey) {
     Set({"1.begin=;"});
-    EXPECT_NE(ReadBytes(registry()).find("HKEY_CURRENT_USER\\Software\\quillet-edit\\Plugins\\Quillet"),
-              std::string::npos);
+    EXPECT_NE(
+        ReadBytes(registry()).find("HKEY_CURRENT_USER\\Software\\quillet-edit\\Plugins\\Quillet"),
+        std::string::npos);
 }
 
 TEST_F(Settings, EachSettingsFileIsItsOwn) {

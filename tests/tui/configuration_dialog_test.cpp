@@ -16,14 +16,15 @@ protected:
         terminal->Keys({"Enter"});
         return terminal->WaitFor("Quillet Configuration");
     }
-    static constexpr const char *kDefaultKinds = "1. // ... \n2. /* ... */\n3. # ... \n4. <!-- ... -->\n";
+    static constexpr const char *kDefaultKinds =
+        "1. // ... \n2. /* ... */\n3. # ... \n4. <!-- ... -->\n";
 };
 
 TEST_F(ConfigurationDialog, ShowsTheFieldsLabelsAndButtonsWithoutHotkeyMarks) {
     OpenSample();
     const std::string screen = OpenDialog();
-    for (const char *shown : {"1. begin: //", "2. begin: /*", "end: */", "4. begin: <!--", "end: -->",
-                              "[ Ok ] [ Cancel ]"}) {
+    for (const char *shown : {"1. begin: //", "2. begin: /*", "end: */", "4. begin: <!--",
+                              "end: -->", "[ Ok ] [ Cancel ]"}) {
         EXPECT_NE(screen.find(shown), std::string::npos) << shown << "\n" << screen;
     }
     EXPECT_EQ(screen.find('&'), std::string::npos) << screen;

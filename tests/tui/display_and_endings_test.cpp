@@ -9,9 +9,15 @@ namespace {
 using namespace quillet::testing;
 
 TEST_F(TerminalEditor, ShowsTabsControlBytesAndUtf8AndMovesOverWholeCharacters) {
-    const std::string odd = folder.Write("odd.txt", "a\tb\x01" "c\xff" "d\xc3\xa9" "e\n");
+    const std::string odd = folder.Write("odd.txt",
+                                         "a\tb\x01"
+                                         "c\xff"
+                                         "d\xc3\xa9"
+                                         "e\n");
     Open("'" + odd + "'");
-    terminal->WaitFor("  1 a       b^Ac?d\xc3\xa9" "e");
+    terminal->WaitFor(
+        "  1 a       b^Ac?d\xc3\xa9"
+        "e");
     // End stands after the 10 bytes; Left steps back over e, then over é's two.
     terminal->Keys({"End"});
     terminal->WaitFor("1:11");

@@ -77,7 +77,8 @@ TEST_F(TerminalEditor, ColumnBlockByTheToggleKey) {
 
 TEST_F(TerminalEditor, ColumnBlockByAltShiftArrows) {
     OpenSample();
-    terminal->Keys({"Down", "Down", "Down", "Right", "M-S-Down", "M-S-Right", "M-S-Right", "M-S-Right"});
+    terminal->Keys(
+        {"Down", "Down", "Down", "Right", "M-S-Down", "M-S-Right", "M-S-Right", "M-S-Right"});
     terminal->WaitFor("5:5   column block");
     OpenKindMenu();
     terminal->Keys({"Down", "Down", "Enter"});

@@ -22,10 +22,11 @@ protected:
 
     // Starts the editor with these arguments (the file by default).
     void Open(const std::string &arguments = {}) {
-        const std::string command = "env QUILLET_REGISTRY='" + registry() +
-                                    "' QUILLET_PLUGIN= LANG=C.UTF-8 '" QUILLET_EDIT_PATH "' " +
-                                    (arguments.empty() ? "'" + file + "'" : arguments) +
-                                    "; echo \"quillet-edit exited with $?\"; stty -a; echo \"end of settings\"; sleep 600";
+        const std::string command =
+            "env QUILLET_REGISTRY='" + registry() +
+            "' QUILLET_PLUGIN= LANG=C.UTF-8 '" QUILLET_EDIT_PATH "' " +
+            (arguments.empty() ? "'" + file + "'" : arguments) +
+            "; echo \"quillet-edit exited with $?\"; stty -a; echo \"end of settings\"; sleep 600";
         terminal.emplace(command, 100, 30);
     }
     void OpenSample() {

@@ -23,8 +23,8 @@ bool TmuxSession::Available() { return RunProgram({"tmux", "-V"}).exitStatus == 
 TmuxSession::TmuxSession(const std::string &shellCommand, int width, int height)
     : socket_(UniqueSocketName()) {
     const ProgramResult started =
-        RunProgram({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-s", "edit", "-x",
-                    std::to_string(width), "-y", std::to_string(height), shellCommand});
+        RunProgram({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-s", "edit",
+                    "-x", std::to_string(width), "-y", std::to_string(height), shellCommand});
     if (started.exitStatus != 0) throw std::runtime_error("tmux did not start: " + started.err);
 }
 
@@ -34,7 +34,8 @@ std::string TmuxSession::Tmux(const std::vector<std::string> &arguments) const {
     std::vector<std::string> command{"tmux", "-L", socket_};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const ProgramResult result = RunProgram(command);
-    if (result.exitStatus != 0) throw std::runtime_error("tmux " + arguments[0] + ": " + result.err);
+    if (result.exitStatus != 0)
+        throw std::runtime_error("tmux " + arguments[0] + ": " + result.err);
     return result.out;
 }
 
@@ -44,10 +45,13 @@ void TmuxSession::Keys(const std::vector<std::string> &keys) const {
     Tmux(arguments);
 }
 
-void TmuxSession::Type(const std::string &text) const { Tmux({"send-keys", "-t", "edit", "-l", text}); }
+void TmuxSession::Type(const std::string &text) const {
+    Tmux({"send-keys", "-t", "edit", "-l", text});
+}
 
 void TmuxSession::Resize(int width, int height) const {
-    Tmux({"resize-window", "-t", "edit", "-x", std::to_string(width), "-y", std::to_string(height)});
+    Tmux(
+        {"resize-window", "-t", "edit", "-x", std::to_string(width), "-y", std::to_string(height)});
 }
 
 std::string TmuxSession::PaneValue(const std::string &format) const {

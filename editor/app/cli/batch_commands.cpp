@@ -43,7 +43,8 @@ void CommentFile(PluginHost &host, const Options &options) {
         fromInput ? ReadDescriptorBytes(STDIN_FILENO, "standard input") : ReadFileBytes(file);
     editor::EditorModel model;
     if (!model.LoadBuffer(std::move(bytes))) {
-        throw CommandError("cannot edit " + file + ": more lines, or a longer line, than it can count");
+        throw CommandError("cannot edit " + file +
+                           ": more lines, or a longer line, than it can count");
     }
     // One pass over a possibly large text: no undo history is needed.
     model.SetUndoEnabled(false);

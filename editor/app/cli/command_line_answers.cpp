@@ -8,7 +8,8 @@ namespace {
 
 // Edit items of kind N's markers in the configuration dialog.
 size_t FieldItem(const MarkerSetting &setting) {
-    return static_cast<size_t>(setting.end ? 4 + 4 * (setting.kind - 1) : 2 + 4 * (setting.kind - 1));
+    return static_cast<size_t>(setting.end ? 4 + 4 * (setting.kind - 1)
+                                           : 2 + 4 * (setting.kind - 1));
 }
 
 }  // namespace
@@ -29,7 +30,8 @@ int CommandLineAnswers::Dialog(const DialogRequest &request) {
     for (const MarkerSetting &setting : settings_) {
         const size_t index = FieldItem(setting);
         if (index >= request.items.size() || request.items[index].Type != DI_EDIT) {
-            throw CommandError("--set " + std::to_string(setting.kind) + ": the dialog has no field for it");
+            throw CommandError("--set " + std::to_string(setting.kind) +
+                               ": the dialog has no field for it");
         }
         if (setting.text.size() >= sizeof request.items[index].Data) {
             throw CommandError("--set " + std::to_string(setting.kind) + ": the text is too long");

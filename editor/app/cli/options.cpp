@@ -83,8 +83,8 @@ Options ParseOptions(const std::vector<std::string> &arguments) {
         // --name=value or --name value
         std::string name = argument;
         std::optional<std::string> attached;
-        if (const size_t equals = argument.find('='); argument.starts_with("--") &&
-                                                      equals != std::string::npos) {
+        if (const size_t equals = argument.find('=');
+            argument.starts_with("--") && equals != std::string::npos) {
             name = argument.substr(0, equals);
             attached = argument.substr(equals + 1);
         }
@@ -169,6 +169,11 @@ option --kind takes every line. FILE '-' is standard input. Settings live in
 $QUILLET_REGISTRY, else $XDG_CONFIG_HOME/quillet/registry.reg, else
 ~/.config/quillet/registry.reg.
 Errors are reported in one line on standard error with exit status 2.
+
+Keys in the editor: arrows, Home/End, PgUp/PgDn, Ctrl+Home/End move;
+Shift+arrows mark a stream block, Alt+Shift+arrows (or F7 / Ctrl+B, then
+arrows) a column block; F11 the plug-in's commands, F9 its settings;
+Ctrl+Z undo, F2 or Ctrl+S save, Esc, F10 or Ctrl+Q quit.
 )";
 }
 

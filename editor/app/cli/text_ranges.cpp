@@ -113,7 +113,8 @@ Block LinesBlock(const EditorModel &model, std::string_view option, const LineRa
 Block StreamBlock(const EditorModel &model, std::string_view option, const PlaceRange &range) {
     CheckOnText(model, option, range.start);
     // Just past the last line: where the cursor stands after its line break.
-    const bool endAfterLastLine = range.end.line == model.UserLineCount() + 1 && range.end.column == 1;
+    const bool endAfterLastLine =
+        range.end.line == model.UserLineCount() + 1 && range.end.column == 1;
     if (!endAfterLastLine) CheckOnText(model, option, range.end);
     return {BlockKind::Stream, range.start.line - 1, range.start.column - 1, range.end.line - 1,
             range.end.column - 1};

@@ -7,9 +7,8 @@ namespace quillet::app {
 std::string ShownLabel(std::string_view text) {
     std::string shown;
     for (size_t i = 0; i < text.size(); ++i) {
-        // "&&" would show one '&'; a lone '&' only marks the hotkey.
-        if (text[i] == '&' && i + 1 < text.size()) ++i;
-        else if (text[i] == '&') continue;
+        // A lone '&' marks the hotkey and is not shown; "&&" shows one '&'.
+        if (text[i] == '&' && ++i == text.size()) break;
         shown += text[i];
     }
     return shown;

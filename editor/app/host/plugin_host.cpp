@@ -90,9 +90,8 @@ void PluginHost::Configure(HostUi &ui, int item) {
 }
 
 int HOSTAPI PluginHost::ServeMenu(int, int x, int y, int maxHeight, uint32_t flags,
-                                  const char *title, const char *bottom, const char *,
-                                  const int *, int *breakCode, const FarMenuItemEx *items,
-                                  int itemCount) {
+                                  const char *title, const char *bottom, const char *, const int *,
+                                  int *breakCode, const FarMenuItemEx *items, int itemCount) {
     // No break keys are served: a menu closes only by choice or Esc.
     if (breakCode != nullptr) *breakCode = -1;
     // Only the extended item record is known here.

@@ -21,10 +21,9 @@ namespace {
 
 // The file a write to `path` should replace: the target of a link.
 std::string ReplacedFile(const std::string &path) {
-    struct stat status{};
+    struct stat status {};
     if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
-    std::unique_ptr<char, decltype(&std::free)> target(realpath(path.c_str(), nullptr),
-                                                       &std::free);
+    std::unique_ptr<char, decltype(&std::free)> target(realpath(path.c_str(), nullptr), &std::free);
     if (!target) ThrowWriteError(path, errno);
     return target.get();
 }
@@ -54,7 +53,7 @@ void SyncFolder(const std::string &folder) {
 
 void WriteFileAtomically(const std::string &path, const std::function<bool(std::FILE *)> &write) {
     const std::string target = ReplacedFile(path);
-    struct stat old{};
+    struct stat old {};
     const bool exists = stat(target.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) ThrowWriteError(path, errno);
 
@@ -68,7 +67,8 @@ void WriteFileAtomically(const std::string &path, const std::function<bool(std::
     if (fchmod(fd, exists ? old.st_mode & 07777 : NewFileMode()) != 0) error = errno;
     if (exists && error == 0 && (old.st_uid != geteuid() || old.st_gid != getegid())) {
         // Keeping the owner needs privileges; the group often works alone.
-        if (fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        if (fchown(fd, old.st_uid, old.st_gid) != 0 &&
+            fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
             // Neither: the new file belongs to the writer.
         }
     }

@@ -35,7 +35,7 @@ private:
 }  // namespace
 
 std::vector<char> ReadDescriptorBytes(int fd, const std::string &name) {
-    struct stat status{};
+    struct stat status {};
     if (fstat(fd, &status) != 0) ThrowReadError(name, errno);
     if (S_ISDIR(status.st_mode)) ThrowReadError(name, EISDIR);
     // A regular file is read in one go; a pipe grows the buffer as it comes.
@@ -67,7 +67,7 @@ std::vector<char> ReadFileBytes(const std::string &path) {
 }
 
 bool FileIsMissing(const std::string &path) {
-    struct stat status{};
+    struct stat status {};
     return lstat(path.c_str(), &status) != 0 && errno == ENOENT;
 }
 

@@ -7,7 +7,9 @@ namespace {
 
 using editor::EditorModel;
 
-int Length(const EditorModel &model, int line) { return static_cast<int>(model.LineText(line).size()); }
+int Length(const EditorModel &model, int line) {
+    return static_cast<int>(model.LineText(line).size());
+}
 
 // Removes [from, to) of one line, as far as the line reaches.
 void DeleteSpan(EditorModel &model, int line, int from, int to) {
@@ -39,7 +41,8 @@ bool DeleteBlock(EditorModel &model) {
         for (int line = block.startLine + 1; line < lastLine; ++line) {
             DeleteSpan(model, line, 0, Length(model, line));
         }
-        DeleteSpan(model, lastLine, 0, block.endLine == lastLine ? block.endColumn : Length(model, lastLine));
+        DeleteSpan(model, lastLine, 0,
+                   block.endLine == lastLine ? block.endColumn : Length(model, lastLine));
         for (int line = block.startLine; line < lastLine; ++line) model.JoinLines(block.startLine);
     }
     model.SetCursor({block.startLine, block.startColumn});

@@ -5,7 +5,16 @@
 namespace quillet::app::tui {
 namespace {
 
-enum class Piece { Horizontal, Vertical, TopLeft, TopRight, BottomLeft, BottomRight, LeftJoin, RightJoin };
+enum class Piece {
+    Horizontal,
+    Vertical,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight,
+    LeftJoin,
+    RightJoin
+};
 
 // Box-drawing characters when the terminal shows UTF-8, the terminal's own
 // line-drawing set otherwise.

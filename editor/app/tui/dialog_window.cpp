@@ -23,9 +23,11 @@ public:
         fields_.resize(items_.size());
         for (size_t i = 0; i < items_.size(); ++i) {
             if (items_[i].Type == DI_EDIT) {
-                fields_[i].emplace(ItemText(items_[i]), items_[i].X2 - items_[i].X1 + 1, kFieldRoom);
+                fields_[i].emplace(ItemText(items_[i]), items_[i].X2 - items_[i].X1 + 1,
+                                   kFieldRoom);
             }
-            if (items_[i].Focus != 0 && Focusable(items_[i]) && focus_ < 0) focus_ = static_cast<int>(i);
+            if (items_[i].Focus != 0 && Focusable(items_[i]) && focus_ < 0)
+                focus_ = static_cast<int>(i);
         }
         if (focus_ < 0) MoveFocus(1);
     }
@@ -100,7 +102,8 @@ private:
 
     int DefaultButton() const {
         for (size_t i = 0; i < items_.size(); ++i) {
-            if (items_[i].Type == DI_BUTTON && items_[i].DefaultButton != 0) return static_cast<int>(i);
+            if (items_[i].Type == DI_BUTTON && items_[i].DefaultButton != 0)
+                return static_cast<int>(i);
         }
         return -1;
     }
@@ -129,7 +132,8 @@ private:
         if (hotkey < shown.size()) {
             const int at = CellOf(shown, static_cast<int>(hotkey));
             const Glyph glyph = GlyphAt(shown, static_cast<int>(hotkey), at);
-            DrawGlyph(y, x + at, shown, static_cast<int>(hotkey), glyph, attr | A_BOLD | A_UNDERLINE);
+            DrawGlyph(y, x + at, shown, static_cast<int>(hotkey), glyph,
+                      attr | A_BOLD | A_UNDERLINE);
         }
         return cells;
     }
@@ -161,7 +165,8 @@ private:
     void Draw() {
         const DialogLayout layout =
             LayOutDialog(items_, request_.x1, request_.y1, request_.x2, request_.y2, COLS, LINES);
-        for (int y = 0; y < layout.height; ++y) FillCells(layout.top + y, layout.left, layout.width, A_NORMAL);
+        for (int y = 0; y < layout.height; ++y)
+            FillCells(layout.top + y, layout.left, layout.width, A_NORMAL);
         int cursorY = -1, cursorX = -1;
         for (size_t i = 0; i < items_.size(); ++i) {
             const FarDialogItem &item = items_[i];
@@ -179,7 +184,8 @@ private:
                 if ((item.Flags & DIF_SEPARATOR) != 0) {
                     const FarDialogItem *frame = FrameAround(item.Y1);
                     const int left = frame != nullptr ? frame->X1 : place.x;
-                    const int width = frame != nullptr ? frame->X2 - frame->X1 + 1 : layout.width - 2 * place.x;
+                    const int width =
+                        frame != nullptr ? frame->X2 - frame->X1 + 1 : layout.width - 2 * place.x;
                     DrawSeparator(y, layout.left + left, width, frame != nullptr);
                     DrawCentredTitle(y, layout.left + left, width, text, A_NORMAL);
                 } else {
@@ -194,9 +200,11 @@ private:
                 }
                 break;
             case DI_BUTTON: {
-                const attr_t attr = (focused ? A_REVERSE : A_NORMAL) | (item.DefaultButton != 0 ? A_BOLD : 0);
+                const attr_t attr =
+                    (focused ? A_REVERSE : A_NORMAL) | (item.DefaultButton != 0 ? A_BOLD : 0);
                 const size_t hotkey = HotkeyOffset(text);
-                DrawLabel(y, x, ButtonFace(item), hotkey == std::string_view::npos ? hotkey : hotkey + 2, attr);
+                DrawLabel(y, x, ButtonFace(item),
+                          hotkey == std::string_view::npos ? hotkey : hotkey + 2, attr);
                 break;
             }
             default: break;

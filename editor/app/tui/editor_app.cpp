@@ -13,7 +13,8 @@ int RunEditor(PluginHost &host, const std::string &path) {
     editor::EditorModel model;
     const bool newFile = FileIsMissing(path);
     if (!newFile && !model.LoadBuffer(ReadFileBytes(path))) {
-        throw CommandError("cannot edit " + path + ": more lines, or a longer line, than it can count");
+        throw CommandError("cannot edit " + path +
+                           ": more lines, or a longer line, than it can count");
     }
     tui::TerminalSession terminal;
     tui::EditorSession session(host, path, std::move(model), newFile);

@@ -146,7 +146,8 @@ void EditorSession::Delete() {
     } else if (at.line + 1 < model_.LineCount()) {
         // Past the end, the next line joins at the cursor.
         editor::ScopedUndoGroup group(model_);
-        if (at.pos > length) model_.InsertText({at.line, length}, std::string(at.pos - length, ' '));
+        if (at.pos > length)
+            model_.InsertText({at.line, length}, std::string(at.pos - length, ' '));
         model_.JoinLines(at.line);
     }
 }

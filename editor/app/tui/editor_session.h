@@ -42,8 +42,8 @@ private:
     int ChooseFrom(const char *title, const std::vector<std::string> &entries);
     // Lets the user pick one of the entries and runs it with the windows
     // that serve the plug-in; says `whenNone` when there are none.
-    void RunChosen(const char *title, const std::vector<std::string> &entries,
-                   const char *whenNone, const std::function<void(TerminalUi &, int)> &run);
+    void RunChosen(const char *title, const std::vector<std::string> &entries, const char *whenNone,
+                   const std::function<void(TerminalUi &, int)> &run);
 
     PluginHost &host_;
     std::string path_;

@@ -49,10 +49,18 @@ Key TildeKey(int number, int modifiers) {
     case 8: return Make(KeyCode::End, modifiers);
     case 5: return Make(KeyCode::PageUp, modifiers);
     case 6: return Make(KeyCode::PageDown, modifiers);
-    case 11: case 12: case 13: case 14: return Function(number - 10, modifiers);
+    case 11:
+    case 12:
+    case 13:
+    case 14: return Function(number - 10, modifiers);
     case 15: return Function(5, modifiers);
-    case 17: case 18: case 19: case 20: case 21: return Function(number - 11, modifiers);
-    case 23: case 24: return Function(number - 12, modifiers);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return Function(number - 11, modifiers);
+    case 23:
+    case 24: return Function(number - 12, modifiers);
     default: return {};
     }
 }
@@ -65,7 +73,10 @@ Key FinalKey(char final, int modifiers) {
     case 'D': return Make(KeyCode::Left, modifiers);
     case 'H': return Make(KeyCode::Home, modifiers);
     case 'F': return Make(KeyCode::End, modifiers);
-    case 'P': case 'Q': case 'R': case 'S': return Function(final - 'P' + 1, modifiers);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return Function(final - 'P' + 1, modifiers);
     case 'Z': return Make(KeyCode::BackTab);
     default: return {};
     }
@@ -127,8 +138,8 @@ Key NamedKey(std::string_view name) {
     static constexpr struct {
         std::string_view prefix;
         KeyCode code;
-    } kNames[] = {{"kUP", KeyCode::Up},      {"kDN", KeyCode::Down},     {"kLFT", KeyCode::Left},
-                  {"kRIT", KeyCode::Right},  {"kHOM", KeyCode::Home},    {"kEND", KeyCode::End},
+    } kNames[] = {{"kUP", KeyCode::Up},      {"kDN", KeyCode::Down},      {"kLFT", KeyCode::Left},
+                  {"kRIT", KeyCode::Right},  {"kHOM", KeyCode::Home},     {"kEND", KeyCode::End},
                   {"kPRV", KeyCode::PageUp}, {"kNXT", KeyCode::PageDown}, {"kDC", KeyCode::Delete}};
     for (const auto &entry : kNames) {
         if (!name.starts_with(entry.prefix)) continue;
@@ -220,7 +231,8 @@ Key ReadKey() {
         wint_t character = 0;
         const int kind = get_wch(&character);
         if (kind == ERR) {
-            if (++failures == kFailuresBeforeGivingUp) throw std::runtime_error("lost the terminal");
+            if (++failures == kFailuresBeforeGivingUp)
+                throw std::runtime_error("lost the terminal");
             continue;
         }
         failures = 0;

@@ -40,7 +40,8 @@ MenuBox PlaceMenu(const MenuRequest &request) {
 }
 
 void DrawMenu(const MenuRequest &request, const MenuBox &box, const MenuCursor &cursor) {
-    for (int y = box.top; y < box.top + box.height; ++y) FillCells(y, box.left, box.width, A_NORMAL);
+    for (int y = box.top; y < box.top + box.height; ++y)
+        FillCells(y, box.left, box.width, A_NORMAL);
     DrawFrame(box.top, box.left, box.height, box.width, true);
     DrawCentredTitle(box.top, box.left, box.width, request.title, A_BOLD);
     DrawCentredTitle(box.top + box.height - 1, box.left, box.width, request.bottom, A_NORMAL);
@@ -65,7 +66,8 @@ void DrawMenu(const MenuRequest &request, const MenuBox &box, const MenuCursor &
 }  // namespace
 
 int RunMenuWindow(const MenuRequest &request, const std::function<void()> &redrawBehind) {
-    MenuCursor cursor(static_cast<int>(request.items.size()), (request.flags & FMENU_WRAPMODE) != 0);
+    MenuCursor cursor(static_cast<int>(request.items.size()),
+                      (request.flags & FMENU_WRAPMODE) != 0);
     const HiddenCursor hidden;
     for (;;) {
         const MenuBox box = PlaceMenu(request);
@@ -82,9 +84,7 @@ int RunMenuWindow(const MenuRequest &request, const std::function<void()> &redra
         case KeyCode::PageDown: cursor.PageDown(box.rows); break;
         case KeyCode::Enter: return cursor.current();
         case KeyCode::Escape: return -1;
-        case KeyCode::Resize:
-            redrawBehind();
-            break;
+        case KeyCode::Resize: redrawBehind(); break;
         default:
             if (key.IsFunction(10)) return -1;
             break;

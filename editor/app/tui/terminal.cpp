@@ -20,7 +20,7 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
 // Leaves full-screen mode, then lets the signal do what it would have done.
 void RestoreAndRaise(int signal) {
     endwin();
-    struct sigaction defaultAction{};
+    struct sigaction defaultAction {};
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset(&defaultAction.sa_mask);
     sigaction(signal, &defaultAction, nullptr);
@@ -28,7 +28,7 @@ void RestoreAndRaise(int signal) {
 }
 
 void InstallSignalHandlers(void (*handler)(int)) {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND;
@@ -55,7 +55,7 @@ TerminalSession::TerminalSession() {
 TerminalSession::~TerminalSession() {
     endwin();
     delscreen(screen_);
-    struct sigaction defaultAction{};
+    struct sigaction defaultAction {};
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset(&defaultAction.sa_mask);
     for (int signal : kFatalSignals) sigaction(signal, &defaultAction, nullptr);

@@ -12,7 +12,8 @@ namespace quillet::app::tui {
 class TerminalUi : public HostUi {
 public:
     // `redrawBehind` draws the screen the windows lie over.
-    explicit TerminalUi(std::function<void()> redrawBehind) : redrawBehind_(std::move(redrawBehind)) {}
+    explicit TerminalUi(std::function<void()> redrawBehind)
+        : redrawBehind_(std::move(redrawBehind)) {}
 
     int Menu(const MenuRequest &request) override {
         const int chosen = RunMenuWindow(request, redrawBehind_);
