@@ -230,26 +230,30 @@ TEST_F(StoreFaultTest, LockHeldByAnotherProcess) {
 // A saver killed at any moment leaves every marker either as it was or as
 // it was being saved, and the rest of the hive whole.
 TEST_F(StoreFaultTest, SaverKilledMidway) {
-    // A large value elsewhere makes each save long enough to be cut short.
-    const Bytes ballast(300000, 0x5a);
+    // A value elsewhere makes each save rewrite some 100 KB; the kills fall
+    // at times spread over several saves.
+    const Bytes ballast(30000, 0x5a);
     ASSERT_EQ(Store("Software\\Other", "Ballast", REG_BINARY, ballast), ERROR_SUCCESS);
-    for (int round = 0; round < 8; ++round) {
+    bool savesSeen = false;
+    for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const pid_t saver = Spawn([this] {
             for (int save = 0;; ++save) SaveThroughDialog(save % 2 == 0 ? kNext : kPrevious);
             return 0;
         });
-        usleep(static_cast<useconds_t>(5000 + 9000 * round));
+        usleep(static_cast<useconds_t>(10000 + 37000 * round));
         ASSERT_EQ(kill(saver, SIGKILL), 0);
         EXPECT_EQ(WaitForExit(saver), -1);
 
         const Markers loaded = LoadedMarkers();
         for (size_t i = 0; i < loaded.size(); ++i)
             EXPECT_TRUE(loaded[i] == kPrevious[i] || loaded[i] == kNext[i]) << i << ": " << loaded[i];
+        if (loaded != kPrevious) savesSeen = true;
         const auto content = ParseHive(HiveText());
         ASSERT_TRUE(content.has_value());
         EXPECT_EQ(content->at("hkey_current_user\\software\\other").at("ballast").data, ballast);
     }
+    EXPECT_TRUE(savesSeen) << "every kill came before the first value was saved";
     ExpectLaterSaveGoesThrough();
 }
 
