@@ -4,6 +4,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "editor/model/huge_pages.h"
+
 namespace quillet::editor {
 namespace fs = std::filesystem;
 
@@ -12,6 +14,7 @@ bool ReadWholeStream(std::FILE *file, ByteBuffer &bytes, size_t sizeHint) {
     // read and leaves room for the NUL.
     size_t capacity = std::max<size_t>(sizeHint + 1, size_t{1} << 16);
     auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    AdviseHugePages(data.get(), capacity);
     size_t used = 0;
     for (;;) {
         used += std::fread(data.get() + used, 1, capacity - used, file);
