@@ -17,6 +17,8 @@ bool EditorModel::LoadBuffer(std::vector<char> bytes) {
     return Adopt(ByteBuffer::Adopt(std::move(bytes)));
 }
 
+bool EditorModel::LoadBuffer(ByteBuffer bytes) { return Adopt(std::move(bytes)); }
+
 bool EditorModel::LoadStream(std::FILE *file) {
     ByteBuffer bytes;
     return ReadWholeStream(file, bytes) && Adopt(std::move(bytes));

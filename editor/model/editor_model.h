@@ -35,6 +35,8 @@ public:
     bool LoadBytes(std::string_view bytes);
     // Takes the vector's storage: no copy when it has room for one more byte.
     bool LoadBuffer(std::vector<char> bytes);
+    // Takes the buffer as it is: no copy.
+    bool LoadBuffer(ByteBuffer bytes);
     bool LoadStream(std::FILE *file);
     bool LoadFile(const std::filesystem::path &path);
 

@@ -95,18 +95,35 @@ TEST_P(Commenting, ReadsStandardInputTheSame) {
 INSTANTIATE_TEST_SUITE_P(Table, Commenting, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// Enough lines that reading and writing go through many buffers' worth.
-TEST_F(QuilletEdit, CommentsEveryLineOfALargeText) {
+// Enough lines that reading and writing go through many buffers' worth, and
+// that the buffer standard input is read into grows several times.
+struct LargeText {
     std::string text, expected;
+};
+
+LargeText MakeLargeText() {
+    LargeText large;
     for (int i = 0; i < 300000; ++i) {
         const std::string line = "line " + std::to_string(i) + (i % 3 == 0 ? "\r\n" : "\n");
-        text += line;
-        expected += "//" + line;
+        large.text += line;
+        large.expected += "//" + line;
     }
-    const std::string file = folder.Write("large", text);
+    return large;
+}
+
+TEST_F(QuilletEdit, CommentsEveryLineOfALargeText) {
+    const LargeText large = MakeLargeText();
+    const std::string file = folder.Write("large", large.text);
     const ProgramResult result = Edit({"--kind", "1", "--lines", "1-300000", file});
     EXPECT_EQ(result.exitStatus, 0) << result.err;
-    EXPECT_TRUE(result.out == expected) << "output differs from the expected text";
+    EXPECT_TRUE(result.out == large.expected) << "output differs from the expected text";
+}
+
+TEST_F(QuilletEdit, CommentsALargeTextFromStandardInput) {
+    const LargeText large = MakeLargeText();
+    const ProgramResult result = Edit({"--kind", "1", "--lines", "1-300000", "-"}, large.text);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_TRUE(result.out == large.expected) << "output differs from the expected text";
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ const std::vector<std::string> &RunMenu(PluginHost &host, editor::EditorModel &m
 void CommentFile(PluginHost &host, const Options &options) {
     const std::string &file = *options.file;
     const bool fromInput = file == "-";
-    std::vector<char> bytes =
+    editor::ByteBuffer bytes =
         fromInput ? ReadDescriptorBytes(STDIN_FILENO, "standard input") : ReadFileBytes(file);
     editor::EditorModel model;
     if (!model.LoadBuffer(std::move(bytes))) {

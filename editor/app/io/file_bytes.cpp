@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "editor/app/command_error.h"
 #include "editor/model/huge_pages.h"
@@ -34,21 +35,27 @@ private:
 
 }  // namespace
 
-std::vector<char> ReadDescriptorBytes(int fd, const std::string &name) {
+editor::ByteBuffer ReadDescriptorBytes(int fd, const std::string &name) {
     struct stat status {};
     if (fstat(fd, &status) != 0) ThrowReadError(name, errno);
     if (S_ISDIR(status.st_mode)) ThrowReadError(name, EISDIR);
     // A regular file is read in one go; a pipe grows the buffer as it comes.
+    // The storage starts unwritten (every byte kept is read into it), with
+    // room for the file, one byte more so that the read finding the end has
+    // room, and the model's NUL.
     const size_t expected = S_ISREG(status.st_mode) ? static_cast<size_t>(status.st_size) : 0;
-    std::vector<char> bytes;
-    const size_t room = std::max<size_t>(expected + 1, size_t{1} << 16);
-    bytes.reserve(room);
-    editor::AdviseHugePages(bytes.data(), room);
-    bytes.resize(room);
+    size_t capacity = std::max<size_t>(expected + 2, size_t{1} << 16);
+    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    editor::AdviseHugePages(data.get(), capacity);
     size_t used = 0;
     for (;;) {
-        if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-        const ssize_t got = read(fd, bytes.data() + used, bytes.size() - used);
+        if (used == capacity - 1) {
+            auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+            std::memcpy(larger.get(), data.get(), used);
+            data = std::move(larger);
+            capacity *= 2;
+        }
+        const ssize_t got = read(fd, data.get() + used, capacity - 1 - used);
         if (got < 0) {
             if (errno == EINTR) continue;
             ThrowReadError(name, errno);
@@ -56,11 +63,10 @@ std::vector<char> ReadDescriptorBytes(int fd, const std::string &name) {
         if (got == 0) break;
         used += static_cast<size_t>(got);
     }
-    bytes.resize(used);
-    return bytes;
+    return editor::ByteBuffer::Own(std::move(data), used);
 }
 
-std::vector<char> ReadFileBytes(const std::string &path) {
+editor::ByteBuffer ReadFileBytes(const std::string &path) {
     const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) ThrowReadError(path, errno);
     return ReadDescriptorBytes(file.get(), path);
