@@ -7,10 +7,7 @@ void BlockState::Set(const Block &block) {
     spans_.reset();
 }
 
-LineSelection BlockState::SelectionOn(int line) const {
-    if (block_.kind == BlockKind::None || line < block_.startLine || line > block_.endLine) {
-        return {};
-    }
+LineSelection BlockState::SelectionInside(int line) const {
     if (block_.kind == BlockKind::Stream) {
         return {line == block_.startLine ? block_.startColumn : 0,
                 line == block_.endLine ? block_.endColumn : -1};
@@ -19,7 +16,7 @@ LineSelection BlockState::SelectionOn(int line) const {
     return {block_.startColumn, block_.endColumn};
 }
 
-void BlockState::Apply(const TextChange &change) {
+void BlockState::ApplyMoving(const TextChange &change) {
     if (block_.kind == BlockKind::Stream) {
         const TextPosition start =
             MapPosition({block_.startLine, block_.startColumn}, change);

@@ -18,14 +18,35 @@ public:
     void Set(const Block &block);
     void Clear() { Set(Block{}); }
 
-    LineSelection SelectionOn(int line) const;
+    // Inline for the common case, a line outside the block.
+    LineSelection SelectionOn(int line) const {
+        if (block_.kind == BlockKind::None || line < block_.startLine || line > block_.endLine) {
+            return {};
+        }
+        return SelectionInside(line);
+    }
 
     // Follows a change to the text. Stream ends move as positions do. A column
     // block's columns move on the changed line; a split or join among its
     // lines drops the block, one above it moves the block.
-    void Apply(const TextChange &change);
+    // Inline for the common case: an edit within one line moves nothing of a
+    // block that neither starts nor ends (stream) or lies (column) on it.
+    void Apply(const TextChange &change) {
+        if (block_.kind == BlockKind::None) return;
+        const bool inLine = change.kind == TextChange::Kind::Insert ||
+                            change.kind == TextChange::Kind::Delete;
+        if (inLine) {
+            const bool touched = block_.kind == BlockKind::Stream
+                                     ? change.line == block_.startLine || change.line == block_.endLine
+                                     : change.line >= block_.startLine && change.line <= block_.endLine;
+            if (!touched) return;
+        }
+        ApplyMoving(change);
+    }
 
 private:
+    LineSelection SelectionInside(int line) const;
+    void ApplyMoving(const TextChange &change);
     void ApplyToColumns(const TextChange &change);
     std::vector<LineSelection> &MutableSpans();
 

@@ -10,16 +10,21 @@ namespace quillet::editor {
 
 int EditorModel::HandleEditorCommand(int command, void *param) noexcept {
     try {
-        if (!callLogging_) return ServeCommand(command, param, nullptr);
-        EditorCall call;
-        call.command = command;
-        call.result = ServeCommand(command, param, &call);
-        callLog_.push_back(std::move(call));
-        return callLog_.back().result;
+        return callLogging_ ? ServeLogged(command, param) : ServeCommand(command, param, nullptr);
     } catch (const std::bad_alloc &) {
     } catch (const std::length_error &) {
     }
     return 0;
+}
+
+// Kept out of line so that unlogged commands, the common case, pay nothing
+// for building a log entry.
+[[gnu::noinline]] int EditorModel::ServeLogged(int command, void *param) {
+    EditorCall call;
+    call.command = command;
+    call.result = ServeCommand(command, param, &call);
+    callLog_.push_back(std::move(call));
+    return callLog_.back().result;
 }
 
 int EditorModel::ServeCommand(int command, void *param, EditorCall *call) {

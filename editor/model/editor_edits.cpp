@@ -22,7 +22,13 @@ void EditorModel::BeginUndoGroup() {
 
 void EditorModel::ApplyChange(const TextChange &change) {
     block_.Apply(change);
-    cursor_ = MapPosition(cursor_, change);
+    // An edit within one line moves only a cursor on that line.
+    const bool inLine = change.kind == TextChange::Kind::Insert || change.kind == TextChange::Kind::Delete;
+    if (!inLine) {
+        cursor_ = MapPosition(cursor_, change);
+    } else if (cursor_.line == change.line) {
+        cursor_.pos = MapColumn(cursor_.pos, change);
+    }
 }
 
 bool EditorModel::InsertText(TextPosition at, std::string_view text) {
@@ -35,11 +41,15 @@ bool EditorModel::InsertText(TextPosition at, std::string_view text) {
                            static_cast<int64_t>(text.size());
     if (length > INT_MAX) return false;
 
+    // Most insertions are at the start or end of a line and need no padding:
+    // the empty copies are skipped.
     char *piece = arena_.Allocate(static_cast<size_t>(length));
-    std::memcpy(piece, old.data, kept);
-    std::memset(piece + kept, ' ', padding);
-    std::memcpy(piece + kept + padding, text.data(), text.size());
-    std::memcpy(piece + kept + padding + text.size(), old.data + kept, old.length - kept);
+    char *out = piece;
+    if (kept != 0) out = static_cast<char *>(std::memcpy(out, old.data, kept)) + kept;
+    if (padding != 0) out = static_cast<char *>(std::memset(out, ' ', padding)) + padding;
+    out = static_cast<char *>(std::memcpy(out, text.data(), text.size())) + text.size();
+    const size_t tail = static_cast<size_t>(old.length) - kept;
+    if (tail != 0) std::memcpy(out, old.data + kept, tail);
 
     ScopedUndoGroup group(*this);
     journal_.Reserve(1);

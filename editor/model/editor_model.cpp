@@ -76,12 +76,6 @@ LineEnding EditorModel::LineEndingOf(int line) const {
     return lines_[static_cast<size_t>(line)].ending;
 }
 
-bool EditorModel::SetCursor(TextPosition position) {
-    if (position.line < 0 || position.line >= LineCount() || position.pos < 0) return false;
-    cursor_ = position;
-    return true;
-}
-
 bool EditorModel::SetBlock(const Block &block) {
     const int count = LineCount();
     const bool columnsValid = block.startColumn >= 0 && block.endColumn >= 0;

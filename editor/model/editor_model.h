@@ -60,7 +60,11 @@ public:
     TextPosition Cursor() const { return cursor_; }
     // False (cursor unchanged) for a line out of range or a negative position;
     // the position may lie past the line's end.
-    bool SetCursor(TextPosition position);
+    bool SetCursor(TextPosition position) {
+        if (position.line < 0 || position.line >= LineCount() || position.pos < 0) return false;
+        cursor_ = position;
+        return true;
+    }
 
     const Block &CurrentBlock() const { return block_.block(); }
     // False (block unchanged) when the block does not fit the text: a stream
@@ -119,6 +123,7 @@ private:
     void ApplyChange(const TextChange &change);
     void Revert(const UndoStep &step);
     int ServeCommand(int command, void *param, EditorCall *call);
+    int ServeLogged(int command, void *param);
 
     ByteBuffer source_;
     TextArena arena_;

@@ -12,17 +12,6 @@ int SaturatingAdd(int a, int b) {
 
 }  // namespace
 
-int MapColumn(int column, const TextChange &change) {
-    if (change.kind == TextChange::Kind::Insert) {
-        return column >= change.pos ? SaturatingAdd(column, change.count) : column;
-    }
-    if (change.kind == TextChange::Kind::Delete) {
-        if (column - change.pos >= change.count) return column - change.count;
-        return std::min(column, change.pos);
-    }
-    return column;
-}
-
 TextPosition MapPosition(TextPosition position, const TextChange &change) {
     switch (change.kind) {
     case TextChange::Kind::Insert:

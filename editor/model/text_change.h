@@ -1,6 +1,8 @@
 #pragma once
 // One change to the text and how it moves positions that follow it: the
 // cursor, the stream block's ends, a column block's columns.
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "editor/model/editor_types.h"
@@ -23,7 +25,18 @@ struct TextChange {
 // A column on the changed line after an Insert or Delete: columns at or after
 // an insertion point move right by the inserted length; columns in a deleted
 // range go to its start, those after it move left.
-int MapColumn(int column, const TextChange &change);
+// Inline: every insertion maps the cursor's and the block's columns.
+inline int MapColumn(int column, const TextChange &change) {
+    if (change.kind == TextChange::Kind::Insert) {
+        if (column < change.pos) return column;
+        return static_cast<int>(std::min<int64_t>(int64_t{column} + change.count, INT_MAX));
+    }
+    if (change.kind == TextChange::Kind::Delete) {
+        if (column - change.pos >= change.count) return column - change.count;
+        return std::min(column, change.pos);
+    }
+    return column;
+}
 
 // Any position after any change. A split moves positions at or after the
 // break to the start of the new line; a join moves the next line's positions

@@ -26,8 +26,8 @@ void UndoJournal::Reset() {
     pendingState_ = {};
 }
 
-void UndoJournal::EndGroup() {
-    if (depth_ == 0 || --depth_ > 0 || !pending_) return;
+// The outermost group closed without recording a step.
+void UndoJournal::DropPendingState() {
     pending_ = false;
     pendingState_ = {};  // lets the block's span array go unshared
 }

@@ -47,7 +47,10 @@ public:
         pendingState_ = stateBefore();
         pending_ = true;
     }
-    void EndGroup();
+    void EndGroup() {
+        if (depth_ == 0 || --depth_ > 0 || !pending_) return;
+        DropPendingState();
+    }
     bool InGroup() const { return depth_ > 0; }
 
     // Makes room so the next `steps` calls of Record cannot fail.
@@ -79,6 +82,7 @@ private:
     static constexpr size_t kNoSavePoint = SIZE_MAX;
 
     void OpenPendingGroup();
+    void DropPendingState();
 
     struct Group {
         size_t firstStep;
