@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "host/open_from.h"
 #include "tests/support/plugin_module.h"
 #include "tests/support/registry_probe.h"
 #include "tests/support/scripted_host.h"
@@ -36,7 +37,7 @@ protected:
     virtual EditorControlService editorControl() { return nullptr; }
 
     void Bind() { plugin.SetStartupInfo(&host->startupInfo()); }
-    void *OpenFromEditor() { return plugin.OpenPlugin(5, 0); }
+    void *OpenFromEditor() { return plugin.OpenPlugin(OPEN_EDITOR, 0); }
 
     PluginEntryPoints plugin;
     std::unique_ptr<ScriptedHost> host;
@@ -46,6 +47,6 @@ private:
     std::unique_ptr<PluginModule> module_;
 };
 
-inline void *InvalidHandle() { return reinterpret_cast<void *>(static_cast<intptr_t>(-1)); }
+inline void *InvalidHandle() { return InvalidHandleValue(); }
 
 }  // namespace quillet::testing
