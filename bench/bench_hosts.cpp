@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "editor/hosting/editor_service.h"
 #include "fuzz/fuzz_host.h"
 #include "host/editor_records.h"
 
@@ -59,7 +60,7 @@ void ServeModel(editor::EditorModel *model) { Model = model; }
 
 int HOSTAPI ModelControl(int command, void *param) {
     ++EditorCalls;
-    return Model->HandleEditorCommand(command, param);
+    return hosting::ServeEditorCommand(*Model, command, param);
 }
 
 void ServeArithmeticText(const ArithmeticText &text) {

@@ -10,7 +10,7 @@
 #include "editor/app/cli/batch_commands.h"
 #include "editor/app/cli/options.h"
 #include "editor/app/command_error.h"
-#include "editor/app/host/plugin_host.h"
+#include "editor/hosting/plugin_host.h"
 #include "editor/app/host/plugin_location.h"
 #include "editor/app/tui/editor_app.h"
 
@@ -44,7 +44,7 @@ int Run(const std::vector<std::string> &arguments) {
         throw CommandError("the editor needs a file to open, not standard input");
     }
 
-    PluginHost host(LocatePlugin(options.plugin));
+    quillet::hosting::PluginHost host(LocatePlugin(options.plugin));
     if (options.configure && !answered) return RunConfigurationDialog(host);
     if (interactive) return RunEditor(host, *options.file);
 

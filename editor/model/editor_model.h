@@ -105,25 +105,11 @@ public:
     bool Modified() const { return !journal_.AtSavePoint(); }
     void MarkSaved() { journal_.MarkSaved(); }
 
-    // Serves the host service EditorControl: 1 on success, 0 on failure or an
-    // unknown command. Never throws: running out of memory fails the command.
-    // ECTL_GETSTRING's StringText holds StringLength characters and need not
-    // end in a NUL (lines may hold NUL bytes); ECTL_INSERTTEXT refuses text
-    // with CR or LF, as InsertText does.
-    int HandleEditorCommand(int command, void *param) noexcept;
-
-    // Off by default. When on, every command is logged with its result.
-    void SetCallLogging(bool enabled) { callLogging_ = enabled; }
-    const std::vector<EditorCall> &CallLog() const { return callLog_; }
-    void ClearCallLog() { callLog_.clear(); }
-
 private:
     bool Adopt(ByteBuffer bytes);
     EditorState CurrentState() const { return {cursor_, block_}; }
     void ApplyChange(const TextChange &change);
     void Revert(const UndoStep &step);
-    int ServeCommand(int command, void *param, EditorCall *call);
-    int ServeLogged(int command, void *param);
 
     ByteBuffer source_;
     TextArena arena_;
@@ -132,8 +118,6 @@ private:
     TextPosition cursor_;
     BlockState block_;
     UndoJournal journal_;
-    bool callLogging_ = false;
-    std::vector<EditorCall> callLog_;
 };
 
 // Opens an undo group for its lifetime.

@@ -2,7 +2,6 @@
 // Plain value types shared by the parts of the editor model.
 #include <compare>
 #include <cstdint>
-#include <string>
 
 namespace quillet::editor {
 
@@ -37,16 +36,6 @@ struct LineSelection {
     int start = -1;
     int end = -1;
     friend bool operator==(const LineSelection &, const LineSelection &) = default;
-};
-
-// One editor command as the plug-in sent it, for tests that check the calls.
-struct EditorCall {
-    int command = 0;
-    int line = -1;      // StringNumber, CurLine, or the cursor line of an insertion
-    int position = -1;  // CurPos, or the cursor position of an insertion
-    std::string text;   // inserted text for ECTL_INSERTTEXT
-    int result = 0;     // what the command returned
-    friend bool operator==(const EditorCall &, const EditorCall &) = default;
 };
 
 }  // namespace quillet::editor

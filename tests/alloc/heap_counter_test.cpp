@@ -82,7 +82,7 @@ TEST(HeapCounter, UncountedScopeRestoresCounting) {
 int HOSTAPI AllocatingEditorControl(int command, void *param) {
     Free(Malloc(16));
     UncountedScope model;
-    return quillet::editor::ServeEditorControl(command, param);
+    return quillet::hosting::ServeEditorControl(command, param);
 }
 
 TEST(HeapCounter, SeesAllocationsDuringTheWalk) {

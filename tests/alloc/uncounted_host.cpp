@@ -26,7 +26,7 @@ int HOSTAPI UncountedDialog(int moduleNumber, int x1, int y1, int x2, int y2,
 
 int HOSTAPI UncountedEditorControl(int command, void *param) {
     UncountedScope host;
-    return editor::ServeEditorControl(command, param);
+    return hosting::ServeEditorControl(command, param);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // host allocates is its own; only the plug-in's allocations count.
 #include <string>
 
-#include "editor/model/editor_binding.h"
+#include "editor/hosting/editor_service.h"
 #include "editor/model/editor_model.h"
 #include "tests/support/scripted_host.h"
 
@@ -13,7 +13,7 @@ namespace quillet::testing {
 class UncountedHost {
 public:
     // `editorControl`: serves EditorControl instead of the uncounted model
-    // (which it may forward to through editor::ServeEditorControl).
+    // (which it may forward to through hosting::ServeEditorControl).
     explicit UncountedHost(const std::string &rootKey, EditorControlService editorControl = nullptr);
     UncountedHost(const UncountedHost &) = delete;
     UncountedHost &operator=(const UncountedHost &) = delete;
@@ -25,7 +25,7 @@ public:
 
 private:
     editor::EditorModel model_;
-    editor::ScopedEditorBinding binding_{model_};
+    hosting::ScopedEditorBinding binding_{model_};
     ScriptedHost host_;
 };
 

@@ -1,25 +1,28 @@
 #pragma once
 // Fixture for whole uses in the editor: the loaded module, a scripted host,
-// and the editor model serving EditorControl.
+// and the editor model serving EditorControl, its calls logged on demand.
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "editor/model/editor_binding.h"
+#include "editor/hosting/editor_service.h"
 #include "editor/model/editor_model.h"
+#include "host/editor_records.h"
 #include "tests/e2e/loaded_plugin.h"
+#include "tests/support/editor_call_log.h"
 
 namespace quillet::testing {
 
 class EditorPlugin : public LoadedPlugin {
 protected:
-    EditorControlService editorControl() override { return &editor::ServeEditorControl; }
+    EditorControlService editorControl() override { return &LoggedEditorControl; }
 
     void SetUp() override {
         LoadedPlugin::SetUp();
         binding_.emplace(model);
     }
     void TearDown() override {
+        StopEditorCallLog();
         binding_.reset();
         LoadedPlugin::TearDown();
     }
@@ -34,15 +37,15 @@ protected:
     // Lines read with ECTL_GETSTRING, in order.
     std::vector<int> LinesRead() const {
         std::vector<int> lines;
-        for (const auto &call : model.CallLog())
-            if (call.command == 0) lines.push_back(call.line);
+        for (const auto &call : EditorCallLog())
+            if (call.command == ECTL_GETSTRING) lines.push_back(call.line);
         return lines;
     }
 
     editor::EditorModel model;
 
 private:
-    std::optional<editor::ScopedEditorBinding> binding_;
+    std::optional<hosting::ScopedEditorBinding> binding_;
 };
 
 inline editor::Block Stream(int l1, int c1, int l2, int c2) {

@@ -37,10 +37,10 @@ TEST_F(KindMenuChoice, EachBuiltInKind) {
 TEST_F(KindMenuChoice, LeavingTheMenuOrAnyResultPastTheItemsChangesNothing) {
     for (int result : {-1, -2, 4, 5, 1000}) {
         host->menuAnswer = result;
-        model.SetCallLogging(true);
+        StartEditorCallLog();
         OpenFromEditor();
         EXPECT_EQ(model.ToString(), kText) << result;
-        EXPECT_TRUE(model.CallLog().empty()) << result;
+        EXPECT_TRUE(EditorCallLog().empty()) << result;
     }
     EXPECT_EQ(host->menuCalls.size(), 5u);
 }
@@ -48,11 +48,11 @@ TEST_F(KindMenuChoice, LeavingTheMenuOrAnyResultPastTheItemsChangesNothing) {
 TEST_F(KindMenuChoice, UnusableKindIsShownEmptyAndDoesNothing) {
     StoreText(keyPath, "BegRemKind3", "");
     host->menuAnswer = 2;
-    model.SetCallLogging(true);
+    StartEditorCallLog();
     OpenFromEditor();
     EXPECT_STREQ(host->menuCalls[0].items[2].Text, "");
     EXPECT_EQ(model.ToString(), kText);
-    EXPECT_TRUE(model.CallLog().empty());
+    EXPECT_TRUE(EditorCallLog().empty());
 }
 
 TEST_F(KindMenuChoice, BeginWithoutEndCommentsLineByLine) {

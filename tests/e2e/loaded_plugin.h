@@ -7,7 +7,8 @@
 #include <string>
 
 #include "host/open_from.h"
-#include "tests/support/plugin_module.h"
+#include "editor/hosting/module_loader.h"
+#include "tests/support/module_under_test.h"
 #include "tests/support/registry_probe.h"
 #include "tests/support/scripted_host.h"
 
@@ -16,9 +17,9 @@ namespace quillet::testing {
 class LoadedPlugin : public ::testing::Test {
 protected:
     void SetUp() override {
-        module_ = std::make_unique<PluginModule>(ModuleUnderTestPath());
+        module_ = std::make_unique<hosting::PluginModule>(ModuleUnderTestPath());
         ASSERT_TRUE(module_->loaded()) << ModuleUnderTestPath() << ": " << module_->error();
-        plugin = module_->entryPoints();
+        plugin = module_->EntryPoints();
         ASSERT_NE(plugin.SetStartupInfo, nullptr);
         ASSERT_NE(plugin.GetPluginInfo, nullptr);
         ASSERT_NE(plugin.OpenPlugin, nullptr);
@@ -39,12 +40,12 @@ protected:
     void Bind() { plugin.SetStartupInfo(&host->startupInfo()); }
     void *OpenFromEditor() { return plugin.OpenPlugin(OPEN_EDITOR, 0); }
 
-    PluginEntryPoints plugin;
+    hosting::PluginEntryPoints plugin;
     std::unique_ptr<ScriptedHost> host;
     std::string keyPath;
 
 private:
-    std::unique_ptr<PluginModule> module_;
+    std::unique_ptr<hosting::PluginModule> module_;
 };
 
 inline void *InvalidHandle() { return InvalidHandleValue(); }

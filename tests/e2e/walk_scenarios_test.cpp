@@ -74,7 +74,7 @@ protected:
     void Run(const std::string &begin, const std::string &end) {
         StoreFirstKind(begin, end);
         host->menuAnswer = 0;
-        model.SetCallLogging(true);
+        StartEditorCallLog();
         OpenFromEditor();
     }
 };
@@ -83,8 +83,8 @@ TEST_F(WalkCalls, NoBlockSendsNothingAfterGetInfo) {
     Bind();
     Load("abc\n");
     Run("/*", "*/");
-    ASSERT_EQ(model.CallLog().size(), 1u);
-    EXPECT_EQ(model.CallLog()[0].command, 6);
+    ASSERT_EQ(EditorCallLog().size(), 1u);
+    EXPECT_EQ(EditorCallLog()[0].command, ECTL_GETINFO);
     EXPECT_EQ(model.Cursor().line, 0);
     EXPECT_EQ(model.Cursor().pos, 0);
 }
@@ -110,7 +110,7 @@ TEST_F(WalkCalls, ColumnPairedReadsEachLineTwiceAndEndsBelow) {
     Run("(", ")");
     EXPECT_EQ(LinesRead(), (std::vector<int>{0, 0, 1, 1, 2}));
     // Nothing but reads after the line below the block.
-    EXPECT_EQ(model.CallLog().back().command, 0);
+    EXPECT_EQ(EditorCallLog().back().command, ECTL_GETSTRING);
     EXPECT_EQ(model.ToString(), "a(bc)d\ne(fg)h\nijkl\n");
 }
 
@@ -121,8 +121,8 @@ TEST_F(WalkCalls, LineStyleReadsEachLineOnceAndPositionsWithTheTemplate) {
     Run("//", "");
     EXPECT_EQ(LinesRead(), (std::vector<int>{0, 1, 2}));
     std::vector<std::pair<int, int>> positions;
-    for (const auto &call : model.CallLog())
-        if (call.command == 7) positions.emplace_back(call.line, call.position);
+    for (const auto &call : EditorCallLog())
+        if (call.command == ECTL_SETPOSITION) positions.emplace_back(call.line, call.position);
     EXPECT_EQ(positions, (std::vector<std::pair<int, int>>{{0, 1}, {1, 0}}));
 }
 

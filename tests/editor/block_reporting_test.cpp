@@ -60,7 +60,7 @@ TEST_P(EditorModelBlocks, ReportsKindAndStartLineInInfo) {
     ASSERT_TRUE(model.SetBlock(c.block));
     EditorInfo info;
     std::memset(&info, 0xA5, sizeof info);
-    ASSERT_EQ(model.HandleEditorCommand(ECTL_GETINFO, &info), 1);
+    ASSERT_EQ(hosting::ServeEditorCommand(model, ECTL_GETINFO, &info), 1);
     EXPECT_EQ(info.TotalLines, 4);
     EXPECT_EQ(info.BlockType, c.blockType);
     EXPECT_EQ(info.BlockStartLine, c.block.startLine);
@@ -104,7 +104,7 @@ TEST(EditorModelBlockRules, ClearingTheBlockReportsNoneAgain) {
     ASSERT_TRUE(model.SetBlock({BlockKind::Stream, 1, 0, 2, 0}));
     model.ClearBlock();
     EditorInfo info{};
-    ASSERT_EQ(model.HandleEditorCommand(ECTL_GETINFO, &info), 1);
+    ASSERT_EQ(hosting::ServeEditorCommand(model, ECTL_GETINFO, &info), 1);
     EXPECT_EQ(info.BlockType, BTYPE_NONE);
     EXPECT_EQ(info.BlockStartLine, 0);
     EXPECT_EQ(ReportedSelections(model), std::vector<LineSelection>(4, kOutside));

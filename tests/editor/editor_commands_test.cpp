@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/model/editor_binding.h"
 #include "host/plugin_records.h"
 #include "tests/editor/editor_test_support.h"
 
@@ -27,7 +26,7 @@ TEST(EditorModelCommands, GetStringOutOfRangeFailsAndLeavesTheRecord) {
         std::memset(&string, 0x5A, sizeof string);
         string.StringNumber = line;
         EditorGetString before = string;
-        EXPECT_EQ(model.HandleEditorCommand(ECTL_GETSTRING, &string), 0);
+        EXPECT_EQ(hosting::ServeEditorCommand(model, ECTL_GETSTRING, &string), 0);
         EXPECT_EQ(std::memcmp(&string, &before, sizeof string), 0);
     }
 }
@@ -94,10 +93,10 @@ TEST(EditorModelCommands, UnknownCommandsAndNullRecordsFail) {
     EditorModel model = LoadedModel("abc\n");
     for (int command : {1, 2, 3, 4, 8, 99, -1}) {
         EditorInfo info{};
-        EXPECT_EQ(model.HandleEditorCommand(command, &info), 0) << command;
+        EXPECT_EQ(hosting::ServeEditorCommand(model, command, &info), 0) << command;
     }
     for (int command : {ECTL_GETSTRING, ECTL_GETINFO, ECTL_SETPOSITION}) {
-        EXPECT_EQ(model.HandleEditorCommand(command, nullptr), 0) << command;
+        EXPECT_EQ(hosting::ServeEditorCommand(model, command, nullptr), 0) << command;
     }
 }
 
@@ -172,53 +171,18 @@ TEST(EditorModelCommands, PairedMarkersAroundAColumnBlock) {
               (std::vector<LineSelection>{{3, 8}, {3, 8}, {3, 8}, kOutside}));
 }
 
-TEST(EditorModelCommands, CallLogIsOffByDefault) {
-    EditorModel model = LoadedModel("abc\n");
-    GetString(model, 0);
-    InsertText(model, "x");
-    EXPECT_TRUE(model.CallLog().empty());
-}
-
-TEST(EditorModelCommands, CallLogRecordsEachCommandWithItsResult) {
-    EditorModel model = LoadedModel("abc\ndef\n");
-    model.SetCallLogging(true);
-    EditorInfo info{};
-    model.HandleEditorCommand(ECTL_GETINFO, &info);
-    GetString(model, 1);
-    EditorGetString missing{};
-    missing.StringNumber = 7;
-    model.HandleEditorCommand(ECTL_GETSTRING, &missing);
-    SetPosition(model, 1, 2);
-    InsertText(model, "//");
-    InsertText(model, nullptr);
-    model.HandleEditorCommand(42, nullptr);
-
-    const std::vector<EditorCall> expected = {
-        {ECTL_GETINFO, -1, -1, "", 1},
-        {ECTL_GETSTRING, 1, -1, "", 1},
-        {ECTL_GETSTRING, 7, -1, "", 0},
-        {ECTL_SETPOSITION, 1, 2, "", 1},
-        {ECTL_INSERTTEXT, 1, 2, "//", 1},
-        {ECTL_INSERTTEXT, 1, 4, "", 0},
-        {42, -1, -1, "", 0},
-    };
-    EXPECT_EQ(model.CallLog(), expected);
-    model.ClearCallLog();
-    EXPECT_TRUE(model.CallLog().empty());
-}
-
 TEST(EditorModelBinding, ServesTheBoundModelAndRestoresThePreviousOne) {
-    const EditorControlService service = &ServeEditorControl;
+    const EditorControlService service = &hosting::ServeEditorControl;
     EditorModel outer = LoadedModel("one line");
     EditorModel inner = LoadedModel("a\nb\nc");
     EditorInfo info{};
     EXPECT_EQ(service(ECTL_GETINFO, &info), 0);
     {
-        ScopedEditorBinding bindOuter(outer);
+        hosting::ScopedEditorBinding bindOuter(outer);
         ASSERT_EQ(service(ECTL_GETINFO, &info), 1);
         EXPECT_EQ(info.TotalLines, 1);
         {
-            ScopedEditorBinding bindInner(inner);
+            hosting::ScopedEditorBinding bindInner(inner);
             ASSERT_EQ(service(ECTL_GETINFO, &info), 1);
             EXPECT_EQ(info.TotalLines, 3);
         }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/hosting/editor_service.h"
 #include "editor/model/editor_model.h"
 #include "host/editor_records.h"
 
@@ -30,7 +31,7 @@ inline EditorModel LoadedModel(std::string_view text) {
 inline EditorGetString GetString(EditorModel &model, int line) {
     EditorGetString string{};
     string.StringNumber = line;
-    EXPECT_EQ(model.HandleEditorCommand(ECTL_GETSTRING, &string), 1) << "line " << line;
+    EXPECT_EQ(hosting::ServeEditorCommand(model, ECTL_GETSTRING, &string), 1) << "line " << line;
     return string;
 }
 
@@ -48,11 +49,11 @@ inline int SetPosition(EditorModel &model, int line, int pos) {
     EditorSetPosition position{};
     position.CurLine = line;
     position.CurPos = pos;
-    return model.HandleEditorCommand(ECTL_SETPOSITION, &position);
+    return hosting::ServeEditorCommand(model, ECTL_SETPOSITION, &position);
 }
 
 inline int InsertText(EditorModel &model, const char *text) {
-    return model.HandleEditorCommand(ECTL_INSERTTEXT, const_cast<char *>(text));
+    return hosting::ServeEditorCommand(model, ECTL_INSERTTEXT, const_cast<char *>(text));
 }
 
 }  // namespace quillet::editor::testing

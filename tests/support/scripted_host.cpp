@@ -12,15 +12,14 @@ ScriptedHost::ScriptedHost(std::string rootKey, EditorControlService editorContr
     : rootKey_(std::move(rootKey)) {
     if (Active != nullptr) throw std::logic_error("one ScriptedHost at a time");
     Active = this;
-    fsf_.StructSize = kStandardFunctionsSize;
-    info_.StructSize = kStartupInfoSize;
-    std::strcpy(info_.ModuleName, "quillet");
-    info_.ModuleNumber = kModuleNumber;
-    info_.RootKey = rootKey_.c_str();
-    info_.Menu = &MenuThunk;
-    info_.Dialog = &DialogThunk;
-    info_.EditorControl = editorControl;
-    info_.FSF = &fsf_;
+    hosting::HostServices services;
+    services.moduleName = "quillet";
+    services.moduleNumber = kModuleNumber;
+    services.rootKey = rootKey_.c_str();
+    services.menu = &MenuThunk;
+    services.dialog = &DialogThunk;
+    services.editorControl = editorControl;
+    hosting::BuildStartupRecord(services, startup_);
 }
 
 ScriptedHost::~ScriptedHost() { Active = nullptr; }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/hosting/startup_record.h"
 #include "host/plugin_records.h"
 
 namespace quillet::testing {
@@ -37,8 +38,8 @@ public:
     ScriptedHost &operator=(const ScriptedHost &) = delete;
 
     // The record to hand to SetStartupInfo; its RootKey points at rootKey().
-    PluginStartupInfo &startupInfo() { return info_; }
-    FarStandardFunctions &standardFunctions() { return fsf_; }
+    PluginStartupInfo &startupInfo() { return startup_.info; }
+    FarStandardFunctions &standardFunctions() { return startup_.standardFunctions; }
     const std::string &rootKey() const { return rootKey_; }
     static constexpr int kModuleNumber = 0x5151;
 
@@ -59,8 +60,7 @@ private:
     static int HOSTAPI DialogThunk(int, int, int, int, int, const char *, FarDialogItem *, int);
 
     std::string rootKey_;
-    FarStandardFunctions fsf_{};
-    PluginStartupInfo info_{};
+    hosting::StartupRecord startup_;
 };
 
 // Sets the text of a dialog item's Data.

@@ -27,7 +27,7 @@ editor::Block ChosenBlock(const editor::EditorModel &model, const Options &optio
 }
 
 // Shows the plug-in's menu answered by `answers` and gives the labels shown.
-const std::vector<std::string> &RunMenu(PluginHost &host, editor::EditorModel &model,
+const std::vector<std::string> &RunMenu(hosting::PluginHost &host, editor::EditorModel &model,
                                         CommandLineAnswers &answers) {
     host.OpenFromEditor(model, answers, kFirstCommand);
     if (!answers.menuLabels()) throw CommandError("the plug-in showed no menu");
@@ -36,7 +36,7 @@ const std::vector<std::string> &RunMenu(PluginHost &host, editor::EditorModel &m
 
 }  // namespace
 
-void CommentFile(PluginHost &host, const Options &options) {
+void CommentFile(hosting::PluginHost &host, const Options &options) {
     const std::string &file = *options.file;
     const bool fromInput = file == "-";
     editor::ByteBuffer bytes =
@@ -70,7 +70,7 @@ void CommentFile(PluginHost &host, const Options &options) {
     }
 }
 
-void ListMenuItems(PluginHost &host, std::FILE *out) {
+void ListMenuItems(hosting::PluginHost &host, std::FILE *out) {
     editor::EditorModel model;
     CommandLineAnswers answers;
     const auto &labels = RunMenu(host, model, answers);
@@ -80,7 +80,7 @@ void ListMenuItems(PluginHost &host, std::FILE *out) {
     }
 }
 
-void AnswerConfiguration(PluginHost &host, const std::vector<MarkerSetting> &settings) {
+void AnswerConfiguration(hosting::PluginHost &host, const std::vector<MarkerSetting> &settings) {
     CommandLineAnswers answers;
     answers.AnswerDialogWith(settings);
     host.Configure(answers, kFirstCommand);

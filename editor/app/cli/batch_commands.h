@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "editor/app/cli/options.h"
-#include "editor/app/host/plugin_host.h"
+#include "editor/hosting/plugin_host.h"
 
 namespace quillet::app {
 
 // --kind: reads the file (or standard input), comments the block with the
 // item chosen and prints the text or writes it back in place.
-void CommentFile(PluginHost &host, const Options &options);
+void CommentFile(hosting::PluginHost &host, const Options &options);
 // --list: the items of the plug-in's menu, numbered from 1.
-void ListMenuItems(PluginHost &host, std::FILE *out);
+void ListMenuItems(hosting::PluginHost &host, std::FILE *out);
 // --set: fills the configuration dialog's fields and presses Ok.
-void AnswerConfiguration(PluginHost &host, const std::vector<MarkerSetting> &settings);
+void AnswerConfiguration(hosting::PluginHost &host, const std::vector<MarkerSetting> &settings);
 
 }  // namespace quillet::app

@@ -1,22 +1,31 @@
 #include "editor/app/cli/command_line_answers.h"
 
+#include <span>
+#include <string>
+
 #include "editor/app/command_error.h"
 #include "editor/app/host/item_label.h"
 
 namespace quillet::app {
 namespace {
 
-// Edit items of kind N's markers in the configuration dialog.
-size_t FieldItem(const MarkerSetting &setting) {
-    return static_cast<size_t>(setting.end ? 4 + 4 * (setting.kind - 1)
-                                           : 2 + 4 * (setting.kind - 1));
+// The dialog's edit fields in order hold kind 1's begin and end markers,
+// then kind 2's, and so on: the index of the item for a setting, or npos.
+size_t FieldItem(std::span<const FarDialogItem> items, const MarkerSetting &setting) {
+    const int wanted = 2 * (setting.kind - 1) + (setting.end ? 1 : 0);
+    int seen = 0;
+    for (size_t index = 0; index < items.size(); ++index) {
+        if (items[index].Type != DI_EDIT) continue;
+        if (seen++ == wanted) return index;
+    }
+    return std::string::npos;
 }
 
 }  // namespace
 
-int CommandLineAnswers::Menu(const MenuRequest &request) {
+int CommandLineAnswers::Menu(const hosting::MenuRequest &request) {
     std::vector<std::string> labels;
-    for (const FarMenuItemEx &item : request.items) labels.emplace_back(ItemText(item));
+    for (const FarMenuItemEx &item : request.items) labels.emplace_back(hosting::ItemText(item));
     menuLabels_ = std::move(labels);
     if (menuAnswer_ < 0) return -1;
     if (static_cast<size_t>(menuAnswer_) >= request.items.size()) {
@@ -26,21 +35,21 @@ int CommandLineAnswers::Menu(const MenuRequest &request) {
     return menuAnswer_;
 }
 
-int CommandLineAnswers::Dialog(const DialogRequest &request) {
+int CommandLineAnswers::Dialog(const hosting::DialogRequest &request) {
     for (const MarkerSetting &setting : settings_) {
-        const size_t index = FieldItem(setting);
-        if (index >= request.items.size() || request.items[index].Type != DI_EDIT) {
+        const size_t index = FieldItem(request.items, setting);
+        if (index == std::string::npos) {
             throw CommandError("--set " + std::to_string(setting.kind) +
                                ": the dialog has no field for it");
         }
         if (setting.text.size() >= sizeof request.items[index].Data) {
             throw CommandError("--set " + std::to_string(setting.kind) + ": the text is too long");
         }
-        SetItemText(request.items[index], setting.text);
+        hosting::SetItemText(request.items[index], setting.text);
     }
     for (size_t index = 0; index < request.items.size(); ++index) {
         const FarDialogItem &item = request.items[index];
-        if (item.Type == DI_BUTTON && ShownLabel(ItemText(item)) == "Ok") {
+        if (item.Type == DI_BUTTON && ShownLabel(hosting::ItemText(item)) == "Ok") {
             dialogAnswered_ = true;
             return static_cast<int>(index);
         }

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "editor/app/cli/options.h"
-#include "editor/app/host/host_ui.h"
+#include "editor/hosting/host_ui.h"
 
 namespace quillet::app {
 
-class CommandLineAnswers : public HostUi {
+class CommandLineAnswers : public hosting::HostUi {
 public:
     // The menu answers with item `item` (0-based); -1 leaves it.
     void AnswerMenuWith(int item) { menuAnswer_ = item; }
@@ -21,9 +21,9 @@ public:
     const std::optional<std::vector<std::string>> &menuLabels() const { return menuLabels_; }
     bool dialogAnswered() const { return dialogAnswered_; }
 
-    int Menu(const MenuRequest &request) override;
+    int Menu(const hosting::MenuRequest &request) override;
     // Throws CommandError when the dialog has no such field or no Ok button.
-    int Dialog(const DialogRequest &request) override;
+    int Dialog(const hosting::DialogRequest &request) override;
 
 private:
     int menuAnswer_ = -1;

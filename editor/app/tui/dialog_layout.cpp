@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/app/host/host_ui.h"
+#include "editor/hosting/host_ui.h"
 #include "editor/app/host/item_label.h"
 #include "editor/app/tui/glyphs.h"
 
@@ -12,7 +12,7 @@ namespace {
 constexpr int kGroupGap = 1;
 
 int LabelCells(const FarDialogItem &item) {
-    const int cells = CellWidth(ShownLabel(ItemText(item)));
+    const int cells = CellWidth(ShownLabel(hosting::ItemText(item)));
     return item.Type == DI_BUTTON ? cells + 4 : cells;
 }
 
@@ -21,7 +21,7 @@ bool InCentreGroup(const FarDialogItem &item) { return (item.Flags & DIF_CENTERG
 }  // namespace
 
 std::string ButtonFace(const FarDialogItem &item) {
-    return "[ " + ShownLabel(ItemText(item)) + " ]";
+    return "[ " + ShownLabel(hosting::ItemText(item)) + " ]";
 }
 
 DialogLayout LayOutDialog(std::span<const FarDialogItem> items, int x1, int y1, int x2, int y2,

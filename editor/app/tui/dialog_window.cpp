@@ -19,11 +19,11 @@ bool Focusable(const FarDialogItem &item) { return item.Type == DI_EDIT || item.
 
 class DialogWindow {
 public:
-    explicit DialogWindow(const DialogRequest &request) : request_(request), items_(request.items) {
+    explicit DialogWindow(const hosting::DialogRequest &request) : request_(request), items_(request.items) {
         fields_.resize(items_.size());
         for (size_t i = 0; i < items_.size(); ++i) {
             if (items_[i].Type == DI_EDIT) {
-                fields_[i].emplace(ItemText(items_[i]), items_[i].X2 - items_[i].X1 + 1,
+                fields_[i].emplace(hosting::ItemText(items_[i]), items_[i].X2 - items_[i].X1 + 1,
                                    kFieldRoom);
             }
             if (items_[i].Focus != 0 && Focusable(items_[i]) && focus_ < 0)
@@ -35,7 +35,7 @@ public:
     int Run(const std::function<void()> &redrawBehind) {
         const int result = Loop(redrawBehind);
         for (size_t i = 0; i < items_.size(); ++i) {
-            if (fields_[i]) SetItemText(items_[i], fields_[i]->text());
+            if (fields_[i]) hosting::SetItemText(items_[i], fields_[i]->text());
         }
         return result;
     }
@@ -113,7 +113,7 @@ private:
     std::optional<int> UseHotkey(char letter) {
         const char wanted = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
         for (size_t i = 0; i < items_.size(); ++i) {
-            if (Hotkey(ItemText(items_[i])) != wanted) continue;
+            if (Hotkey(hosting::ItemText(items_[i])) != wanted) continue;
             if (items_[i].Type == DI_BUTTON) return static_cast<int>(i);
             for (size_t j = i; j < items_.size(); ++j) {
                 if (Focusable(items_[j])) {
@@ -174,7 +174,7 @@ private:
             const int y = layout.top + place.y;
             const int x = layout.left + place.x;
             const bool focused = static_cast<int>(i) == focus_;
-            const std::string_view text = ItemText(item);
+            const std::string_view text = hosting::ItemText(item);
             switch (item.Type) {
             case DI_DOUBLEBOX:
                 DrawFrame(y, x, item.Y2 - item.Y1 + 1, place.width, true);
@@ -215,7 +215,7 @@ private:
         refresh();
     }
 
-    const DialogRequest &request_;
+    const hosting::DialogRequest &request_;
     std::span<FarDialogItem> items_;
     std::vector<std::optional<EditField>> fields_;
     int focus_ = -1;
@@ -223,7 +223,7 @@ private:
 
 }  // namespace
 
-int RunDialogWindow(const DialogRequest &request, const std::function<void()> &redrawBehind) {
+int RunDialogWindow(const hosting::DialogRequest &request, const std::function<void()> &redrawBehind) {
     const int previousCursor = curs_set(1);
     DialogWindow window(request);
     const int result = window.Run(redrawBehind);

@@ -7,13 +7,13 @@
 // cancels.
 #include <functional>
 
-#include "editor/app/host/host_ui.h"
+#include "editor/hosting/host_ui.h"
 
 namespace quillet::app::tui {
 
 // Index of the button pressed, or -1 when cancelled. Every edit item's Data
 // holds its field's text on return. `redrawBehind` redraws the screen under
 // the dialog (after a resize).
-int RunDialogWindow(const DialogRequest &request, const std::function<void()> &redrawBehind);
+int RunDialogWindow(const hosting::DialogRequest &request, const std::function<void()> &redrawBehind);
 
 }  // namespace quillet::app::tui

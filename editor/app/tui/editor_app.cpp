@@ -9,7 +9,7 @@
 
 namespace quillet::app {
 
-int RunEditor(PluginHost &host, const std::string &path) {
+int RunEditor(hosting::PluginHost &host, const std::string &path) {
     editor::EditorModel model;
     const bool newFile = FileIsMissing(path);
     if (!newFile && !model.LoadBuffer(ReadFileBytes(path))) {
@@ -22,7 +22,7 @@ int RunEditor(PluginHost &host, const std::string &path) {
     return 0;
 }
 
-int RunConfigurationDialog(PluginHost &host) {
+int RunConfigurationDialog(hosting::PluginHost &host) {
     tui::TerminalSession terminal;
     tui::TerminalUi ui([] {
         erase();

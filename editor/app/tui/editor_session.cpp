@@ -23,7 +23,7 @@ std::string BaseName(const std::string &path) {
 
 }  // namespace
 
-EditorSession::EditorSession(PluginHost &host, std::string path, editor::EditorModel model,
+EditorSession::EditorSession(hosting::PluginHost &host, std::string path, editor::EditorModel model,
                              bool newFile)
     : host_(host), path_(std::move(path)), model_(std::move(model)) {
     view_.name = BaseName(path_);
@@ -209,7 +209,7 @@ int EditorSession::ChooseFrom(const char *title, const std::vector<std::string> 
     for (size_t i = 0; i < entries.size(); ++i) {
         std::strncpy(items[i].Text, entries[i].c_str(), sizeof items[i].Text - 1);
     }
-    MenuRequest request;
+    hosting::MenuRequest request;
     request.flags = FMENU_WRAPMODE;
     request.title = title;
     request.items = items;
@@ -219,7 +219,7 @@ int EditorSession::ChooseFrom(const char *title, const std::vector<std::string> 
 }
 
 void EditorSession::OpenPluginMenu() {
-    const PluginMenus menus = host_.Menus();
+    const hosting::PluginMenus menus = host_.Menus();
     RunChosen("Plug-in commands", menus.commands, "the plug-in offers no commands",
               [this](TerminalUi &ui, int item) {
                   host_.OpenFromEditor(model_, ui, item);
@@ -228,7 +228,7 @@ void EditorSession::OpenPluginMenu() {
 }
 
 void EditorSession::OpenConfigurationMenu() {
-    const PluginMenus menus = host_.Menus();
+    const hosting::PluginMenus menus = host_.Menus();
     RunChosen("Plug-in settings", menus.configurations, "the plug-in has no settings",
               [this](TerminalUi &ui, int item) { host_.Configure(ui, item); });
 }

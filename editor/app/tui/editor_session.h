@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "editor/app/host/plugin_host.h"
+#include "editor/hosting/plugin_host.h"
 #include "editor/app/tui/editor_view.h"
 #include "editor/app/tui/keys.h"
 #include "editor/app/tui/terminal_ui.h"
@@ -15,7 +15,7 @@ namespace quillet::app::tui {
 
 class EditorSession {
 public:
-    EditorSession(PluginHost &host, std::string path, editor::EditorModel model, bool newFile);
+    EditorSession(hosting::PluginHost &host, std::string path, editor::EditorModel model, bool newFile);
     // Runs until the user quits.
     void Run();
 
@@ -45,7 +45,7 @@ private:
     void RunChosen(const char *title, const std::vector<std::string> &entries, const char *whenNone,
                    const std::function<void(TerminalUi &, int)> &run);
 
-    PluginHost &host_;
+    hosting::PluginHost &host_;
     std::string path_;
     editor::EditorModel model_;
     ViewState view_;

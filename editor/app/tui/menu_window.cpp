@@ -19,10 +19,10 @@ struct MenuBox {
 
 // Centred unless the request places it; as wide as its longest text, as high
 // as its items, within the screen.
-MenuBox PlaceMenu(const MenuRequest &request) {
+MenuBox PlaceMenu(const hosting::MenuRequest &request) {
     int textCells = std::max(CellWidth(request.title), CellWidth(request.bottom)) + 2;
     for (const FarMenuItemEx &item : request.items) {
-        textCells = std::max(textCells, CellWidth(ItemText(item)));
+        textCells = std::max(textCells, CellWidth(hosting::ItemText(item)));
     }
     MenuBox box{};
     box.width = std::min(std::max(textCells + 4, kMinimumWidth), std::max(COLS, 4));
@@ -39,7 +39,7 @@ MenuBox PlaceMenu(const MenuRequest &request) {
     return box;
 }
 
-void DrawMenu(const MenuRequest &request, const MenuBox &box, const MenuCursor &cursor) {
+void DrawMenu(const hosting::MenuRequest &request, const MenuBox &box, const MenuCursor &cursor) {
     for (int y = box.top; y < box.top + box.height; ++y)
         FillCells(y, box.left, box.width, A_NORMAL);
     DrawFrame(box.top, box.left, box.height, box.width, true);
@@ -52,7 +52,7 @@ void DrawMenu(const MenuRequest &request, const MenuBox &box, const MenuCursor &
         const attr_t attr = index == cursor.current() ? A_REVERSE : A_NORMAL;
         const int y = box.top + 1 + row;
         FillCells(y, box.left + 1, box.width - 2, attr);
-        DrawText(y, box.left + 2, ItemText(request.items[static_cast<size_t>(index)]),
+        DrawText(y, box.left + 2, hosting::ItemText(request.items[static_cast<size_t>(index)]),
                  box.width - 4, attr);
     }
     // Marks that more items lie above or below.
@@ -65,7 +65,7 @@ void DrawMenu(const MenuRequest &request, const MenuBox &box, const MenuCursor &
 
 }  // namespace
 
-int RunMenuWindow(const MenuRequest &request, const std::function<void()> &redrawBehind) {
+int RunMenuWindow(const hosting::MenuRequest &request, const std::function<void()> &redrawBehind) {
     MenuCursor cursor(static_cast<int>(request.items.size()),
                       (request.flags & FMENU_WRAPMODE) != 0);
     const HiddenCursor hidden;

@@ -3,12 +3,12 @@
 // from with the arrows, Home/End and PgUp/PgDn, Enter and Esc.
 #include <functional>
 
-#include "editor/app/host/host_ui.h"
+#include "editor/hosting/host_ui.h"
 
 namespace quillet::app::tui {
 
 // Index of the item chosen with Enter, or -1 when left with Esc.
 // `redrawBehind` redraws the screen under the menu (after a resize).
-int RunMenuWindow(const MenuRequest &request, const std::function<void()> &redrawBehind);
+int RunMenuWindow(const hosting::MenuRequest &request, const std::function<void()> &redrawBehind);
 
 }  // namespace quillet::app::tui

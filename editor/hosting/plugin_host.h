@@ -1,17 +1,25 @@
 #pragma once
-// The host side of the plug-in interface: the startup record, the menus the
-// plug-in offers, and its two commands. Menu, Dialog and EditorControl are
-// plain functions without a context argument, so while a plug-in call runs
-// they reach the current UI and editor model through statics set for that
-// call only.
+// The host side of the plug-in interface: the loaded module, its startup
+// record, the menus it offers, and its two commands. Menu, Dialog and
+// EditorControl are plain functions without a context argument, so while a
+// plug-in call runs they reach the current UI and editor model through
+// statics set for that call only.
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "editor/app/host/host_ui.h"
-#include "editor/app/host/plugin_library.h"
+#include "editor/hosting/host_ui.h"
+#include "editor/hosting/module_loader.h"
+#include "editor/hosting/startup_record.h"
 #include "editor/model/editor_model.h"
 
-namespace quillet::app {
+namespace quillet::hosting {
+
+// A module that cannot be loaded or lacks an entry point, in words.
+class HostingError : public std::runtime_error {
+public:
+    explicit HostingError(const std::string &message) : std::runtime_error(message) {}
+};
 
 // The strings GetPluginInfo hands back, copied.
 struct PluginMenus {
@@ -24,7 +32,8 @@ public:
     // Settings of the plug-ins hosted here live under this key.
     static constexpr const char *kRootKey = "Software\\quillet-edit\\Plugins";
 
-    // Loads the module and hands it the startup record.
+    // Loads the module and hands it the startup record; throws HostingError
+    // naming the file or the missing entry point.
     explicit PluginHost(const std::string &modulePath);
     PluginHost(const PluginHost &) = delete;
     PluginHost &operator=(const PluginHost &) = delete;
@@ -44,9 +53,10 @@ private:
     static int HOSTAPI ServeDialog(int pluginNumber, int x1, int y1, int x2, int y2,
                                    const char *helpTopic, FarDialogItem *items, int itemCount);
 
-    PluginLibrary library_;
-    FarStandardFunctions standardFunctions_{};
-    PluginStartupInfo startupInfo_{};
+    PluginModule module_;
+    PluginEntryPoints entryPoints_;
+    std::string moduleName_;
+    StartupRecord startup_;
 };
 
-}  // namespace quillet::app
+}  // namespace quillet::hosting

@@ -1,13 +1,13 @@
-#include "editor/app/host/plugin_host.h"
+#include "editor/hosting/plugin_host.h"
 
 #include <cstring>
 #include <exception>
 #include <utility>
 
-#include "editor/model/editor_binding.h"
+#include "editor/hosting/editor_service.h"
 #include "host/open_from.h"
 
-namespace quillet::app {
+namespace quillet::hosting {
 namespace {
 
 // The UI serving Menu and Dialog during the plug-in call that runs now.
@@ -54,38 +54,44 @@ std::vector<std::string> CopyStrings(const char *const *strings, int count) {
 
 }  // namespace
 
-PluginHost::PluginHost(const std::string &modulePath) : library_(modulePath) {
-    standardFunctions_.StructSize = kStandardFunctionsSize;
-    startupInfo_.StructSize = kStartupInfoSize;
-    std::strncpy(startupInfo_.ModuleName, library_.path().c_str(), kModuleNameSize - 1);
-    startupInfo_.ModuleNumber = 0;
-    startupInfo_.RootKey = kRootKey;
-    startupInfo_.Menu = &ServeMenu;
-    startupInfo_.Dialog = &ServeDialog;
-    startupInfo_.EditorControl = &editor::ServeEditorControl;
-    startupInfo_.FSF = &standardFunctions_;
-    library_.entryPoints().SetStartupInfo(&startupInfo_);
+PluginHost::PluginHost(const std::string &modulePath) : module_(modulePath) {
+    if (!module_.loaded()) {
+        throw HostingError("cannot load plug-in " + modulePath + ": " + module_.error());
+    }
+    if (const char *missing = module_.MissingEntryPoint()) {
+        throw HostingError("plug-in " + modulePath + " has no entry point " + missing);
+    }
+    entryPoints_ = module_.EntryPoints();
+    moduleName_ = modulePath;
+    HostServices services;
+    services.moduleName = moduleName_.c_str();
+    services.rootKey = kRootKey;
+    services.menu = &ServeMenu;
+    services.dialog = &ServeDialog;
+    services.editorControl = &ServeEditorControl;
+    BuildStartupRecord(services, startup_);
+    entryPoints_.SetStartupInfo(&startup_.info);
 }
 
 PluginMenus PluginHost::Menus() const {
     PluginInfo info{};
     info.StructSize = kPluginInfoSize;
-    library_.entryPoints().GetPluginInfo(&info);
+    entryPoints_.GetPluginInfo(&info);
     return {CopyStrings(info.PluginMenuStrings, info.PluginMenuStringsNumber),
             CopyStrings(info.PluginConfigStrings, info.PluginConfigStringsNumber)};
 }
 
 void PluginHost::OpenFromEditor(editor::EditorModel &model, HostUi &ui, int item) {
     ScopedActiveUi active(ui);
-    editor::ScopedEditorBinding binding(model);
+    ScopedEditorBinding binding(model);
     editor::ScopedUndoGroup undoGroup(model);
-    library_.entryPoints().OpenPlugin(OPEN_EDITOR, item);
+    entryPoints_.OpenPlugin(OPEN_EDITOR, item);
     active.RaiseServiceFailure();
 }
 
 void PluginHost::Configure(HostUi &ui, int item) {
     ScopedActiveUi active(ui);
-    library_.entryPoints().Configure(item);
+    entryPoints_.Configure(item);
     active.RaiseServiceFailure();
 }
 
@@ -116,4 +122,4 @@ int HOSTAPI PluginHost::ServeDialog(int, int x1, int y1, int x2, int y2, const c
     return Guarded([&] { return activeUi->Dialog(request); });
 }
 
-}  // namespace quillet::app
+}  // namespace quillet::hosting

@@ -9,7 +9,7 @@
 #include "host/dialog_records.h"
 #include "host/menu_records.h"
 
-namespace quillet::app {
+namespace quillet::hosting {
 
 struct MenuRequest {
     int x = -1;  // -1: centred
@@ -52,4 +52,4 @@ inline void SetItemText(FarDialogItem &item, std::string_view text) {
     std::memcpy(item.Data, text.data(), length);
 }
 
-}  // namespace quillet::app
+}  // namespace quillet::hosting

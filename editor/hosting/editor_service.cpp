@@ -1,0 +1,89 @@
+#include "editor/hosting/editor_service.h"
+
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "host/editor_records.h"
+
+namespace quillet::hosting {
+namespace {
+
+using editor::Block;
+using editor::BlockKind;
+using editor::EditorModel;
+using editor::LineSelection;
+
+EditorModel *boundModel = nullptr;
+
+int BlockTypeOf(const Block &block) {
+    switch (block.kind) {
+    case BlockKind::Stream: return BTYPE_STREAM;
+    case BlockKind::Column: return BTYPE_COLUMN;
+    case BlockKind::None: break;
+    }
+    return BTYPE_NONE;
+}
+
+int Serve(EditorModel &model, int command, void *param) {
+    switch (command) {
+    case ECTL_GETINFO: {
+        auto *info = static_cast<EditorInfo *>(param);
+        if (info == nullptr) return 0;
+        *info = EditorInfo{};
+        info->TotalLines = model.LineCount();
+        const Block &block = model.CurrentBlock();
+        info->BlockType = BlockTypeOf(block);
+        info->BlockStartLine = block.kind == BlockKind::None ? 0 : block.startLine;
+        return 1;
+    }
+    case ECTL_GETSTRING: {
+        auto *string = static_cast<EditorGetString *>(param);
+        if (string == nullptr) return 0;
+        const int line = string->StringNumber;
+        if (line < 0 || line >= model.LineCount()) return 0;
+        const std::string_view text = model.LineText(line);
+        const LineSelection selection = model.SelectionOn(line);
+        string->StringText = text.data();
+        string->StringEOL = editor::EndingText(model.LineEndingOf(line));
+        string->StringLength = static_cast<int>(text.size());
+        string->SelStart = selection.start;
+        string->SelEnd = selection.end;
+        return 1;
+    }
+    case ECTL_SETPOSITION: {
+        const auto *position = static_cast<const EditorSetPosition *>(param);
+        if (position == nullptr) return 0;
+        return model.SetCursor({position->CurLine, position->CurPos}) ? 1 : 0;
+    }
+    case ECTL_INSERTTEXT: {
+        const auto *text = static_cast<const char *>(param);
+        if (text == nullptr) return 0;
+        return model.InsertText(model.Cursor(), std::string_view(text, std::strlen(text))) ? 1 : 0;
+    }
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+int ServeEditorCommand(EditorModel &model, int command, void *param) noexcept {
+    try {
+        return Serve(model, command, param);
+    } catch (const std::bad_alloc &) {
+    } catch (const std::length_error &) {
+    }
+    return 0;
+}
+
+ScopedEditorBinding::ScopedEditorBinding(EditorModel &model) : previous_(boundModel) {
+    boundModel = &model;
+}
+
+ScopedEditorBinding::~ScopedEditorBinding() { boundModel = previous_; }
+
+int HOSTAPI ServeEditorControl(int command, void *param) {
+    return boundModel == nullptr ? 0 : ServeEditorCommand(*boundModel, command, param);
+}
+
+}  // namespace quillet::hosting

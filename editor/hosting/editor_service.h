@@ -1,0 +1,32 @@
+#pragma once
+// The host's editor commands (ECTL_*) served over the editor model, and the
+// EditorControl service a plug-in calls. The service carries no context, so
+// it forwards to the model bound at the time.
+#include "editor/model/editor_model.h"
+#include "host/calling_convention.h"
+
+namespace quillet::hosting {
+
+// 1 on success, 0 on failure or an unknown command. Never throws: running
+// out of memory fails the command. ECTL_GETSTRING's StringText holds
+// StringLength characters, need not end in a NUL (lines may hold NUL bytes)
+// and stays valid until the text changes or further lines are read;
+// ECTL_INSERTTEXT refuses text with CR or LF, as the model does.
+int ServeEditorCommand(editor::EditorModel &model, int command, void *param) noexcept;
+
+// Binds a model for its lifetime; the binding it replaced comes back after.
+class ScopedEditorBinding {
+public:
+    explicit ScopedEditorBinding(editor::EditorModel &model);
+    ~ScopedEditorBinding();
+    ScopedEditorBinding(const ScopedEditorBinding &) = delete;
+    ScopedEditorBinding &operator=(const ScopedEditorBinding &) = delete;
+
+private:
+    editor::EditorModel *previous_;
+};
+
+// Of type EditorControlService. Returns 0 when no model is bound.
+int HOSTAPI ServeEditorControl(int command, void *param);
+
+}  // namespace quillet::hosting
