@@ -4,6 +4,15 @@
 
 namespace quillet::editor {
 
+ByteBuffer &ByteBuffer::operator=(ByteBuffer &&other) noexcept {
+    data_ = other.data_;
+    size_ = other.size_;
+    owner_ = std::move(other.owner_);
+    other.data_ = "";
+    other.size_ = 0;
+    return *this;
+}
+
 ByteBuffer ByteBuffer::CopyOf(std::string_view bytes) {
     auto data = std::make_unique_for_overwrite<char[]>(bytes.size() + 1);
     if (!bytes.empty()) std::memcpy(data.get(), bytes.data(), bytes.size());
@@ -11,20 +20,20 @@ ByteBuffer ByteBuffer::CopyOf(std::string_view bytes) {
 }
 
 ByteBuffer ByteBuffer::Own(std::unique_ptr<char[]> data, size_t size) {
-    ByteBuffer buffer;
-    data[size] = '\0';
-    buffer.owned_ = std::move(data);
-    buffer.data_ = buffer.owned_.get();
-    buffer.size_ = size;
-    return buffer;
+    const char *bytes = data.get();
+    return Keep(bytes, size, std::shared_ptr<const char[]>(std::move(data)));
 }
 
 ByteBuffer ByteBuffer::Adopt(std::vector<char> bytes) {
+    auto owner = std::make_shared<const std::vector<char>>(std::move(bytes));
+    return Keep(owner->data(), owner->size(), owner);
+}
+
+ByteBuffer ByteBuffer::Keep(const char *data, size_t size, std::shared_ptr<const void> owner) {
     ByteBuffer buffer;
-    buffer.size_ = bytes.size();
-    bytes.push_back('\0');
-    buffer.adopted_ = std::move(bytes);
-    buffer.data_ = buffer.adopted_.data();
+    buffer.data_ = size == 0 ? "" : data;
+    buffer.size_ = size;
+    buffer.owner_ = std::move(owner);
     return buffer;
 }
 

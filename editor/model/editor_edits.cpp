@@ -1,8 +1,8 @@
-// Edits and undo of the editor model. Each edit first gets everything that
-// can fail (storage, room in the journal and line table), then changes state.
+// Edits, undo and redo of the editor model. An edit works out the line's
+// new segment first (everything that can fail), then replaces the old one.
 #include <algorithm>
+#include <array>
 #include <climits>
-#include <cstring>
 
 #include "editor/model/editor_model.h"
 #include "editor/model/vector_room.h"
@@ -11,7 +11,7 @@ namespace quillet::editor {
 namespace {
 
 bool HasLineBreak(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char ch) { return ch == '\n' || ch == '\r'; });
+    return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
 }  // namespace
@@ -31,131 +31,230 @@ void EditorModel::ApplyChange(const TextChange &change) {
     }
 }
 
+const char *EditorModel::KeepText(std::string_view text) {
+    // A marker put on line after line is kept once.
+    if (text == lastKept_) return lastKept_.data();
+    char *kept = arena_.Allocate(text.size());
+    std::copy(text.begin(), text.end(), kept);
+    lastKept_ = {kept, text.size()};
+    return kept;
+}
+
+const Segment *EditorModel::SegmentAbove(int line) const {
+    return line == 0 ? nullptr : &segments_[segments_.Locate(line - 1).segment];
+}
+
+Segment EditorModel::KeptLine(std::string_view text, LineEnding ending) {
+    Segment kept;
+    kept.text = text.empty() ? "" : KeepText(text);
+    kept.textLength = static_cast<int32_t>(text.size());
+    kept.ending = ToSegmentEnding(ending);
+    return kept;
+}
+
+bool EditorModel::WithOp(const LineParts &line, const LineOp &op, const Segment *above,
+                         Segment &out) {
+    // The list is read afresh: an earlier edit may have grown it.
+    const std::span<const LineOp> ops = OpsOf(line.segment);
+    const int64_t length = LengthAfter(static_cast<int64_t>(line.base.size()), ops);
+    if (LengthAfter(length, {&op, 1}) > INT_MAX) return false;
+    out = line.segment;
+    const size_t count = ops.size();
+
+    if (count == kMaxLineOps) {
+        // Too many edits: the line's text is put together once and kept.
+        std::array<LineOp, kMaxLineOps + 1> all;
+        std::copy(ops.begin(), ops.end(), all.begin());
+        all[count] = op;
+        std::string text;
+        LinePieces(line.base, all).AssembleInto(text);
+        out = KeptLine(text, line.ending);
+        return true;
+    }
+
+    // Lines edited alike share their edits: this line's list, or the list
+    // of the line above, may go on with this very edit.
+    const auto continues = [&](uint32_t first) {
+        const size_t next = first + count;
+        if (next >= ops_.size() || !(ops_[next] == op)) return false;
+        return first == out.opsFirst || std::equal(ops.begin(), ops.end(), ops_.begin() + first);
+    };
+    const uint32_t mine = out.opsFirst;
+    if (continues(mine)) {
+        out.opsCount = static_cast<uint32_t>(count + 1);
+        return true;
+    }
+    if (above != nullptr && above->opsCount > count && continues(above->opsFirst)) {
+        out.opsFirst = above->opsFirst;
+        out.opsCount = static_cast<uint32_t>(count + 1);
+        return true;
+    }
+    LineOp stored = op;
+    if (op.kind == LineOp::Kind::Insert) {
+        stored.text = KeepText({op.text, static_cast<size_t>(op.count)});
+    }
+    if (count == 0 || mine + count != ops_.size()) {
+        // The line's edits are copied to the end of the list to go on there.
+        const size_t first = ops_.size();
+        ReserveRoom(ops_, count + 1);
+        for (size_t i = 0; i < count; ++i) ops_.push_back(ops_[mine + i]);
+        out.opsFirst = static_cast<uint32_t>(first);
+    }
+    ops_.push_back(stored);
+    out.opsCount = static_cast<uint32_t>(count + 1);
+    return true;
+}
+
+bool EditorModel::SameOps(const Segment &a, const Segment &b) const {
+    if (a.opsCount != b.opsCount) return false;
+    if (a.opsFirst == b.opsFirst) return true;
+    const std::span<const LineOp> first = OpsOf(a);
+    return std::equal(first.begin(), first.end(), OpsOf(b).begin());
+}
+
+bool EditorModel::CanMerge(const Segment &first, const Segment &second) const {
+    return first.loaded() && second.loaded() && first.origin + first.lines == second.origin &&
+           first.ending == second.ending && SameOps(first, second);
+}
+
+void EditorModel::ReplaceLines(int line, int count, std::span<const Segment> with) {
+    const SegmentTable::Place head = segments_.Locate(line);
+    const SegmentTable::Place tail = segments_.Locate(line + count - 1);
+    size_t from = head.segment;
+    size_t to = tail.segment + 1;
+
+    // At most: the segment above or the part of the first one above the
+    // lines, two new ones, the part of the last one below or the segment below.
+    std::array<Segment, 4> out;
+    size_t used = 0;
+    const auto append = [&](const Segment &segment) {
+        if (used > 0 && CanMerge(out[used - 1], segment)) {
+            out[used - 1].lines += segment.lines;
+        } else {
+            out[used++] = segment;
+        }
+    };
+    if (head.offset > 0) {
+        Segment above = segments_[head.segment];
+        above.lines = head.offset;
+        out[used++] = above;
+    } else if (from > 0 && CanMerge(segments_[from - 1], with.front())) {
+        out[used++] = segments_[--from];
+    }
+    for (const Segment &segment : with) append(segment);
+    const Segment &last = segments_[tail.segment];
+    const int below = last.lines - tail.offset - 1;
+    if (below > 0) {
+        Segment rest = last.Line(tail.offset + 1);
+        rest.lines = below;
+        append(rest);
+    } else if (to < segments_.size() && CanMerge(out[used - 1], segments_[to])) {
+        append(segments_[to++]);
+    }
+
+    const std::span<const Segment> replacement(out.data(), used);
+    journal_.Reserve(to - from);
+    segments_.Reserve(used);
+    journal_.Replace(segments_, from, to, replacement);
+    ++generation_;
+}
+
 bool EditorModel::InsertText(TextPosition at, std::string_view text) {
     if (at.line < 0 || at.line >= LineCount() || at.pos < 0 || HasLineBreak(text)) return false;
     if (text.empty()) return true;
-    const LineRecord old = lines_[static_cast<size_t>(at.line)];
-    const size_t kept = static_cast<size_t>(std::min(at.pos, old.length));
-    const size_t padding = static_cast<size_t>(at.pos) - kept;
-    const int64_t length = int64_t{old.length} + static_cast<int64_t>(padding) +
-                           static_cast<int64_t>(text.size());
-    if (length > INT_MAX) return false;
-
-    // Most insertions are at the start or end of a line and need no padding:
-    // the empty copies are skipped.
-    char *piece = arena_.Allocate(static_cast<size_t>(length));
-    char *out = piece;
-    if (kept != 0) out = static_cast<char *>(std::memcpy(out, old.data, kept)) + kept;
-    if (padding != 0) out = static_cast<char *>(std::memset(out, ' ', padding)) + padding;
-    out = static_cast<char *>(std::memcpy(out, text.data(), text.size())) + text.size();
-    const size_t tail = static_cast<size_t>(old.length) - kept;
-    if (tail != 0) std::memcpy(out, old.data + kept, tail);
+    if (text.size() > static_cast<size_t>(INT_MAX)) return false;
+    const LineParts line = PartsOf(at.line);
+    const LineOp op{LineOp::Kind::Insert, at.pos, static_cast<int32_t>(text.size()), text.data()};
+    Segment edited;
+    if (!WithOp(line, op, SegmentAbove(at.line), edited)) return false;
 
     ScopedUndoGroup group(*this);
-    journal_.Reserve(1);
-    journal_.Record({UndoStep::Kind::RestoreLine, at.line, old});
-    ApplyChange({TextChange::Kind::Insert, at.line, at.pos, static_cast<int>(text.size())});
-    lines_[static_cast<size_t>(at.line)] = {piece, static_cast<int32_t>(length), old.ending, false};
+    ReplaceLines(at.line, 1, {&edited, 1});
+    ApplyChange({TextChange::Kind::Insert, at.line, at.pos, op.count});
     return true;
 }
 
 bool EditorModel::DeleteText(TextPosition at, int count) {
     if (at.line < 0 || at.line >= LineCount() || at.pos < 0 || count < 0) return false;
-    const LineRecord old = lines_[static_cast<size_t>(at.line)];
-    if (int64_t{at.pos} + count > old.length) return false;
+    const LineParts line = PartsOf(at.line);
+    const int64_t length = LengthAfter(static_cast<int64_t>(line.base.size()), line.ops);
+    if (int64_t{at.pos} + count > length) return false;
     if (count == 0) return true;
-
-    // Cutting a line's head or tail keeps its characters where they are.
-    LineRecord updated = old;
-    updated.length = old.length - count;
-    if (at.pos == 0) {
-        updated.data = old.data + count;
-    } else if (at.pos + count < old.length) {
-        char *piece = arena_.Allocate(static_cast<size_t>(updated.length));
-        std::memcpy(piece, old.data, static_cast<size_t>(at.pos));
-        std::memcpy(piece + at.pos, old.data + at.pos + count,
-                    static_cast<size_t>(updated.length - at.pos));
-        updated.data = piece;
-        updated.inSource = false;
-    }
+    Segment edited;
+    WithOp(line, {LineOp::Kind::Delete, at.pos, count, nullptr}, SegmentAbove(at.line), edited);
 
     ScopedUndoGroup group(*this);
-    journal_.Reserve(1);
-    journal_.Record({UndoStep::Kind::RestoreLine, at.line, old});
+    ReplaceLines(at.line, 1, {&edited, 1});
     ApplyChange({TextChange::Kind::Delete, at.line, at.pos, count});
-    lines_[static_cast<size_t>(at.line)] = updated;
     return true;
 }
 
 bool EditorModel::SplitLine(TextPosition at) {
     if (at.line < 0 || at.line >= LineCount() || LineCount() == INT_MAX) return false;
-    const LineRecord old = lines_[static_cast<size_t>(at.line)];
-    if (at.pos < 0 || at.pos > old.length) return false;
+    const LineParts line = PartsOf(at.line);
+    const int64_t length = LengthAfter(static_cast<int64_t>(line.base.size()), line.ops);
+    if (at.pos < 0 || at.pos > length) return false;
 
-    ReserveRoom(lines_, 1);
+    // Both parts are the line with its head or its tail cut off.
+    std::array<Segment, 2> parts{line.segment, line.segment};
+    const int tail = static_cast<int>(length) - at.pos;
+    if (tail > 0) WithOp(line, {LineOp::Kind::Delete, at.pos, tail, nullptr}, nullptr, parts[0]);
+    parts[0].ending = ToSegmentEnding(DominantEnding());
+    if (at.pos > 0) WithOp(line, {LineOp::Kind::Delete, 0, at.pos, nullptr}, nullptr, parts[1]);
+
     ScopedUndoGroup group(*this);
-    journal_.Reserve(2);
-    journal_.Record({UndoStep::Kind::RestoreLine, at.line, old});
-    journal_.Record({UndoStep::Kind::RemoveLine, at.line + 1, {}});
+    ReplaceLines(at.line, 1, parts);
     ApplyChange({TextChange::Kind::Split, at.line, at.pos});
-    const auto index = static_cast<size_t>(at.line);
-    lines_[index] = {old.data, at.pos, dominantEnding_, old.inSource};
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index) + 1,
-                  {old.data + at.pos, old.length - at.pos, old.ending, old.inSource});
     return true;
 }
 
 bool EditorModel::JoinLines(int line) {
     if (line < 0 || line + 1 >= LineCount()) return false;
-    const auto index = static_cast<size_t>(line);
-    const LineRecord first = lines_[index];
-    const LineRecord second = lines_[index + 1];
-    const int64_t length = int64_t{first.length} + second.length;
-    if (length > INT_MAX) return false;
+    const LineParts first = PartsOf(line);
+    const LineParts second = PartsOf(line + 1);
+    const int64_t firstLength = LengthAfter(static_cast<int64_t>(first.base.size()), first.ops);
+    const int64_t secondLength = LengthAfter(static_cast<int64_t>(second.base.size()), second.ops);
+    if (firstLength + secondLength > INT_MAX) return false;
 
-    // Every stored text ends in a NUL no line covers, so a line that starts
-    // right where the first ends lies in the same storage: no copy needed.
-    LineRecord joined{first.data, static_cast<int32_t>(length), second.ending, first.inSource};
-    if (first.data + first.length != second.data) {
-        char *piece = arena_.Allocate(static_cast<size_t>(length));
-        std::memcpy(piece, first.data, static_cast<size_t>(first.length));
-        std::memcpy(piece + first.length, second.data, static_cast<size_t>(second.length));
-        joined.data = piece;
-        joined.inSource = false;
+    // Joined to an empty line, a line stays as it is; otherwise the joined
+    // text is put together once.
+    Segment joined;
+    if (firstLength == 0) {
+        joined = second.segment;
+    } else if (secondLength == 0) {
+        joined = first.segment;
+        joined.ending = ToSegmentEnding(second.ending);
+    } else {
+        std::string text;
+        LinePieces(first.base, first.ops).AssembleInto(text);
+        std::string rest;
+        LinePieces(second.base, second.ops).AssembleInto(rest);
+        text += rest;
+        joined = KeptLine(text, second.ending);
     }
 
     ScopedUndoGroup group(*this);
-    journal_.Reserve(2);
-    journal_.Record({UndoStep::Kind::RestoreLine, line, first});
-    journal_.Record({UndoStep::Kind::ReinsertLine, line + 1, second});
-    ApplyChange({TextChange::Kind::Join, line, first.length});
-    lines_[index] = joined;
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(index) + 1);
+    ReplaceLines(line, 2, {&joined, 1});
+    ApplyChange({TextChange::Kind::Join, line, static_cast<int>(firstLength)});
     return true;
 }
 
 bool EditorModel::Undo() {
-    if (!journal_.CanUndo()) return false;
-    const std::span<const UndoStep> steps = journal_.LastGroupSteps();
-    const auto reinserted = std::count_if(steps.begin(), steps.end(), [](const UndoStep &step) {
-        return step.kind == UndoStep::Kind::ReinsertLine;
-    });
-    ReserveRoom(lines_, static_cast<size_t>(reinserted));
-    for (auto step = steps.rbegin(); step != steps.rend(); ++step) Revert(*step);
-    const EditorState &before = journal_.LastGroupState();
-    cursor_ = before.cursor;
-    block_ = before.block;
-    journal_.DropLastGroup();
+    EditorState state = CurrentState();
+    if (!journal_.Undo(segments_, state)) return false;
+    cursor_ = state.cursor;
+    block_ = std::move(state.block);
+    ++generation_;
     return true;
 }
 
-void EditorModel::Revert(const UndoStep &step) {
-    const auto at = lines_.begin() + step.line;
-    switch (step.kind) {
-    case UndoStep::Kind::RestoreLine: *at = step.record; break;
-    case UndoStep::Kind::RemoveLine: lines_.erase(at); break;
-    case UndoStep::Kind::ReinsertLine: lines_.insert(at, step.record); break;
-    }
+bool EditorModel::Redo() {
+    EditorState state = CurrentState();
+    if (!journal_.Redo(segments_, state)) return false;
+    cursor_ = state.cursor;
+    block_ = std::move(state.block);
+    ++generation_;
+    return true;
 }
 
 }  // namespace quillet::editor

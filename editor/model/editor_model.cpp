@@ -1,15 +1,38 @@
-// Loading, saving, queries, cursor and block of the editor model.
+// Loading, queries, output, cursor and block of the editor model.
 #include "editor/model/editor_model.h"
 
-#include "editor/model/line_splitter.h"
-#include "editor/model/text_file.h"
-#include "editor/model/text_serializer.h"
+#include <climits>
+
+#include "editor/model/text_output.h"
 
 namespace quillet::editor {
+namespace {
 
-EditorModel::EditorModel()
-    : source_(ByteBuffer::CopyOf("")),
-      lines_{LineRecord{source_.data(), 0, LineEnding::None, true}} {}
+LineEnding ToLineEnding(SegmentEnding ending) {
+    switch (ending) {
+    case SegmentEnding::Lf: return LineEnding::Lf;
+    case SegmentEnding::CrLf: return LineEnding::CrLf;
+    case SegmentEnding::None:
+    case SegmentEnding::Loaded: break;
+    }
+    return LineEnding::None;
+}
+
+class StringSink : public TextSink {
+public:
+    explicit StringSink(std::string &out) : out_(out) {}
+    bool Write(const char *data, size_t size) override {
+        out_.append(data, size);
+        return true;
+    }
+
+private:
+    std::string &out_;
+};
+
+}  // namespace
+
+EditorModel::EditorModel() { Adopt(ByteBuffer{}); }
 
 bool EditorModel::LoadBytes(std::string_view bytes) { return Adopt(ByteBuffer::CopyOf(bytes)); }
 
@@ -19,61 +42,130 @@ bool EditorModel::LoadBuffer(std::vector<char> bytes) {
 
 bool EditorModel::LoadBuffer(ByteBuffer bytes) { return Adopt(std::move(bytes)); }
 
-bool EditorModel::LoadStream(std::FILE *file) {
-    ByteBuffer bytes;
-    return ReadWholeStream(file, bytes) && Adopt(std::move(bytes));
-}
-
-bool EditorModel::LoadFile(const std::filesystem::path &path) {
-    ByteBuffer bytes;
-    return ReadWholeFile(path, bytes) && Adopt(std::move(bytes));
-}
-
 bool EditorModel::Adopt(ByteBuffer bytes) {
-    std::vector<LineRecord> lines;
-    LineEnding dominant = LineEnding::Lf;
-    if (!SplitIntoLines(bytes.data(), bytes.size(), lines, dominant)) return false;
-
+    LineIndex index;
+    if (!index.Reset(bytes.view())) return false;
+    segments_.Reset(index.LineCount());
+    // The index points into the bytes, which stay where they are when moved.
     source_ = std::move(bytes);
-    lines_ = std::move(lines);
+    index_ = std::move(index);
     arena_.Clear();
-    dominantEnding_ = dominant;
+    ops_.clear();
+    lastKept_ = {};
     cursor_ = {};
     block_.Clear();
     journal_.Reset();
+    ++generation_;
     return true;
 }
 
-std::string EditorModel::ToString() const {
-    std::string text;
-    AppendText(lines_, {source_.data(), source_.size()}, text);
-    return text;
+std::span<const LineOp> EditorModel::OpsOf(const Segment &segment) const {
+    return std::span<const LineOp>(ops_).subspan(segment.opsFirst, segment.opsCount);
 }
 
-bool EditorModel::WriteStream(std::FILE *file) const {
-    return WriteText(lines_, {source_.data(), source_.size()}, file);
+EditorModel::LineParts EditorModel::PartsOf(const Segment &segment, int offset) const {
+    LineParts parts{segment.Line(offset), {}, OpsOf(segment), ToLineEnding(segment.ending)};
+    if (segment.loaded()) {
+        const LineIndex::Line loaded = index_.At(parts.segment.origin);
+        parts.base = loaded.text;
+        if (segment.ending == SegmentEnding::Loaded) parts.ending = loaded.ending;
+    } else {
+        parts.base = {segment.text, static_cast<size_t>(segment.textLength)};
+    }
+    return parts;
 }
 
-bool EditorModel::WriteFile(const std::filesystem::path &path) {
-    if (!ReplaceFile(path, [this](std::FILE *file) { return WriteStream(file); })) return false;
-    MarkSaved();
-    return true;
+EditorModel::LineParts EditorModel::PartsOf(int line) const {
+    const SegmentTable::Place place = segments_.Locate(line);
+    return PartsOf(segments_[place.segment], place.offset);
 }
 
 int EditorModel::UserLineCount() const {
     const int count = LineCount();
-    return lines_.back().length == 0 ? count - 1 : count;
+    return LineLength(count - 1) == 0 ? count - 1 : count;
 }
 
 std::string_view EditorModel::LineText(int line) const {
     if (line < 0 || line >= LineCount()) return {};
-    const LineRecord &record = lines_[static_cast<size_t>(line)];
-    return {record.data, static_cast<size_t>(record.length)};
+    const LineParts parts = PartsOf(line);
+    if (parts.ops.empty()) return parts.base;
+    for (const AssembledLine &kept : assembled_) {
+        if (kept.line == line && kept.generation == generation_) return kept.text;
+    }
+    AssembledLine &slot = assembled_[nextAssembled_];
+    nextAssembled_ = (nextAssembled_ + 1) % assembled_.size();
+    LinePieces(parts.base, parts.ops).AssembleInto(slot.text);
+    slot.line = line;
+    slot.generation = generation_;
+    return slot.text;
+}
+
+int EditorModel::LineLength(int line) const {
+    if (line < 0 || line >= LineCount()) return 0;
+    const LineParts parts = PartsOf(line);
+    return static_cast<int>(LengthAfter(static_cast<int64_t>(parts.base.size()), parts.ops));
 }
 
 LineEnding EditorModel::LineEndingOf(int line) const {
     if (line < 0 || line >= LineCount()) return LineEnding::None;
-    return lines_[static_cast<size_t>(line)].ending;
+    return PartsOf(line).ending;
+}
+
+void EditorModel::WriteLine(const LineParts &line, TextOutput &out) const {
+    const std::string_view ending = EndingBytes(line.ending);
+    // Loaded lines keep their ending's bytes right after their characters.
+    const bool endingFollows = line.segment.loaded() && line.segment.ending == SegmentEnding::Loaded;
+    const auto writeTail = [&](size_t from) {
+        if (endingFollows) {
+            out.Write(line.base.data() + from, line.base.size() - from + ending.size());
+        } else {
+            out.Write(line.base.data() + from, line.base.size() - from);
+            out.Write(ending.data(), ending.size());
+        }
+    };
+    if (line.ops.empty()) return writeTail(0);
+    // The common edit: one insertion inside the line.
+    const LineOp &first = line.ops.front();
+    if (line.ops.size() == 1 && first.kind == LineOp::Kind::Insert &&
+        static_cast<size_t>(first.column) <= line.base.size()) {
+        out.Write(line.base.data(), static_cast<size_t>(first.column));
+        out.Write(first.text, static_cast<size_t>(first.count));
+        return writeTail(static_cast<size_t>(first.column));
+    }
+    const LinePieces pieces(line.base, line.ops);
+    for (const Piece &piece : pieces.pieces()) {
+        if (piece.data == nullptr) {
+            out.WriteSpaces(piece.length);
+        } else {
+            out.Write(piece.data, piece.length);
+        }
+    }
+    out.Write(ending.data(), ending.size());
+}
+
+bool EditorModel::WriteText(TextSink &sink) const {
+    TextOutput out(sink);
+    for (size_t i = 0; i < segments_.size(); ++i) {
+        const Segment &segment = segments_[i];
+        if (segment.loaded() && segment.opsCount == 0 && segment.ending == SegmentEnding::Loaded) {
+            // Loaded lines as they were: their bytes in one stretch.
+            const size_t begin = index_.StartOf(segment.origin);
+            const size_t end = index_.StartOf(segment.origin + segment.lines);
+            out.Write(source_.data() + begin, end - begin);
+            continue;
+        }
+        for (int offset = 0; offset < segment.lines; ++offset) {
+            WriteLine(PartsOf(segment, offset), out);
+        }
+    }
+    return out.Finish();
+}
+
+std::string EditorModel::ToString() const {
+    std::string text;
+    StringSink sink(text);
+    WriteText(sink);
+    return text;
 }
 
 bool EditorModel::SetBlock(const Block &block) {

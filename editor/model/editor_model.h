@@ -1,13 +1,12 @@
 #pragma once
-// The text being edited, its cursor and marked block, and the editor
-// commands the plug-in sends (HandleEditorCommand), served as the host does.
+// The text being edited, its cursor and marked block, and its undo history.
 //
-// The loaded text stays one buffer; each line is a record pointing into it.
-// An edited line gets a fresh copy in an arena, so old versions stay readable
-// for undo and line pointers handed to the plug-in stay valid until the next
-// load. Lines and positions count from 0.
-#include <cstdio>
-#include <filesystem>
+// The loaded bytes stay where they were read; the lines are segments over
+// them (segment_table.h), edited lines a base text and a short list of
+// edits (line_ops.h). Nothing is copied until something asks for an edited
+// line's text. Lines and positions count from 0.
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +14,11 @@
 #include "editor/model/block_state.h"
 #include "editor/model/byte_buffer.h"
 #include "editor/model/editor_types.h"
-#include "editor/model/line_record.h"
+#include "editor/model/line_index.h"
+#include "editor/model/line_ops.h"
+#include "editor/model/segment_table.h"
 #include "editor/model/text_arena.h"
+#include "editor/model/text_sink.h"
 #include "editor/model/undo_journal.h"
 
 namespace quillet::editor {
@@ -30,32 +32,33 @@ public:
 
     // Loading replaces the text, puts the cursor at (0, 0), clears the block
     // and the undo history and counts the text as saved. False, with the model
-    // unchanged, when the text cannot be read or holds more lines (or a longer
-    // line) than an int counts.
+    // unchanged, when the text holds more lines (or a longer line) than an
+    // int counts.
     bool LoadBytes(std::string_view bytes);
-    // Takes the vector's storage: no copy when it has room for one more byte.
     bool LoadBuffer(std::vector<char> bytes);
     // Takes the buffer as it is: no copy.
     bool LoadBuffer(ByteBuffer bytes);
-    bool LoadStream(std::FILE *file);
-    bool LoadFile(const std::filesystem::path &path);
 
     // The text as bytes: exactly what was loaded while nothing changed.
     std::string ToString() const;
-    bool WriteStream(std::FILE *file) const;
-    // Replaces the file safely (see ReplaceFile) and counts the text as saved.
-    bool WriteFile(const std::filesystem::path &path);
+    // Writes the text in one pass; false when the sink failed.
+    bool WriteText(TextSink &sink) const;
 
     // Lines as the host counts them: "a\nb\n" is "a", "b" and a last empty line.
-    int LineCount() const { return static_cast<int>(lines_.size()); }
+    int LineCount() const { return segments_.LineCount(); }
     // Lines a user sees: without the last line when it is empty (an empty text
     // has none), so "a\nb\n" and "a\nb" both have 2.
     int UserLineCount() const;
-    // Empty / None for a line out of range.
+    // Empty / None for a line out of range. The view of an edited line stays
+    // valid until the text changes or kAssembledLines more edited lines have
+    // been asked for.
     std::string_view LineText(int line) const;
+    int LineLength(int line) const;
     LineEnding LineEndingOf(int line) const;
     // CRLF when most loaded lines ended so, else LF; used for split lines.
-    LineEnding DominantEnding() const { return dominantEnding_; }
+    LineEnding DominantEnding() const { return index_.DominantEnding(); }
+
+    static constexpr size_t kAssembledLines = 8;
 
     TextPosition Cursor() const { return cursor_; }
     // False (cursor unchanged) for a line out of range or a negative position;
@@ -99,6 +102,10 @@ public:
     // False when there is nothing to undo or a group is open.
     bool Undo();
     bool CanUndo() const { return journal_.CanUndo(); }
+    // Redoes the last undone group, with the cursor and block from after it.
+    // Any edit after an undo forgets what could be redone.
+    bool Redo();
+    bool CanRedo() const { return journal_.CanRedo(); }
     // Without undo, edits keep no history (for batch runs over large texts).
     // Refused while a group is open.
     bool SetUndoEnabled(bool enabled) { return journal_.SetEnabled(enabled); }
@@ -106,18 +113,51 @@ public:
     void MarkSaved() { journal_.MarkSaved(); }
 
 private:
+    struct LineParts {
+        Segment segment;  // the line alone
+        std::string_view base;
+        std::span<const LineOp> ops;
+        LineEnding ending;
+    };
+    struct AssembledLine {
+        int line = -1;
+        uint64_t generation = 0;
+        std::string text;
+    };
+
     bool Adopt(ByteBuffer bytes);
     EditorState CurrentState() const { return {cursor_, block_}; }
     void ApplyChange(const TextChange &change);
-    void Revert(const UndoStep &step);
+
+    LineParts PartsOf(int line) const;
+    LineParts PartsOf(const Segment &segment, int offset) const;
+    std::span<const LineOp> OpsOf(const Segment &segment) const;
+    // The line with `op` applied after its edits; false when it would grow
+    // past what an int counts.
+    // `above`: the segment of the line above, whose edits the line may share.
+    bool WithOp(const LineParts &line, const LineOp &op, const Segment *above, Segment &out);
+    const Segment *SegmentAbove(int line) const;
+    const char *KeepText(std::string_view text);
+    Segment KeptLine(std::string_view text, LineEnding ending);
+    bool SameOps(const Segment &a, const Segment &b) const;
+    bool CanMerge(const Segment &first, const Segment &second) const;
+    // Replaces lines [line, line + count) with `with` (one-line segments),
+    // merging with the segments around where they continue them.
+    void ReplaceLines(int line, int count, std::span<const Segment> with);
+    void WriteLine(const LineParts &line, class TextOutput &out) const;
 
     ByteBuffer source_;
+    LineIndex index_;
     TextArena arena_;
-    std::vector<LineRecord> lines_;
-    LineEnding dominantEnding_ = LineEnding::Lf;
+    std::vector<LineOp> ops_;
+    std::string_view lastKept_;
+    SegmentTable segments_;
     TextPosition cursor_;
     BlockState block_;
     UndoJournal journal_;
+    uint64_t generation_ = 0;  // counts changes of the text
+    mutable std::array<AssembledLine, kAssembledLines> assembled_;
+    mutable size_t nextAssembled_ = 0;
 };
 
 // Opens an undo group for its lifetime.

@@ -2,10 +2,23 @@
 // Plain value types shared by the parts of the editor model.
 #include <compare>
 #include <cstdint>
+#include <string_view>
 
 namespace quillet::editor {
 
 enum class LineEnding : uint8_t { None, Lf, CrLf };
+
+// The bytes of an ending, as a static NUL-terminated text.
+constexpr const char *EndingText(LineEnding ending) {
+    switch (ending) {
+    case LineEnding::Lf: return "\n";
+    case LineEnding::CrLf: return "\r\n";
+    case LineEnding::None: break;
+    }
+    return "";
+}
+
+constexpr std::string_view EndingBytes(LineEnding ending) { return EndingText(ending); }
 
 enum class BlockKind : uint8_t { None, Stream, Column };
 

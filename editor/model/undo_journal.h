@@ -1,33 +1,23 @@
 #pragma once
-// Undo history: groups of line-level steps, each group undone as one step,
-// with the cursor and block as they were before the group. Steps hold old
-// line records only; the characters they point to never move (TextArena).
+// Undo and redo history. An edit replaces a few segments of the table; the
+// journal keeps the segments it replaced. Within a group, a replacement
+// that touches the segments the group's last one put in is folded into it,
+// so a plug-in command over a million lines is one record, not one a line.
+// Segments point at the loaded text, the model's arena and its edit list,
+// none of which move or shrink while the history lasts.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "editor/model/block_state.h"
-#include "editor/model/line_record.h"
-#include "editor/model/vector_room.h"
+#include "editor/model/segment_table.h"
 
 namespace quillet::editor {
 
 struct EditorState {
     TextPosition cursor;
     BlockState block;
-};
-
-// Named by what undoing it does.
-struct UndoStep {
-    enum class Kind : uint8_t {
-        RestoreLine,   // put `record` back as line `line`
-        RemoveLine,    // line `line` was inserted: remove it
-        ReinsertLine,  // line `line` was removed: insert `record` there
-    };
-    Kind kind;
-    int line;
-    LineRecord record;
 };
 
 class UndoJournal {
@@ -47,55 +37,62 @@ public:
         pendingState_ = stateBefore();
         pending_ = true;
     }
-    void EndGroup() {
-        if (depth_ == 0 || --depth_ > 0 || !pending_) return;
-        DropPendingState();
-    }
+    void EndGroup();
     bool InGroup() const { return depth_ > 0; }
 
-    // Makes room so the next `steps` calls of Record cannot fail.
-    void Reserve(size_t steps) {
-        if (!enabled_) return;  // nothing will be recorded
-        ReserveRoom(steps_, steps);
-        ReserveRoom(groups_, 1);
-    }
-    // Notes a step of the open group (or, when off, that the text changed);
-    // every change happens inside a group.
-    void Record(const UndoStep &step) {
-        if (!enabled_) {
-            unrecordedChange_ = true;
-        } else {
-            if (pending_) OpenPendingGroup();
-            steps_.push_back(step);
-        }
-    }
+    // Makes room so that noting the next Replace, of `replaced` segments,
+    // cannot fail.
+    void Reserve(size_t replaced);
+    // Segments [first, last) of `table` are replaced with `with` now (the
+    // caller does it): noted in the open group, or, when off, noted as a
+    // change. Forgets what could be redone.
+    void Replace(SegmentTable &table, size_t first, size_t last, std::span<const Segment> with);
 
-    bool CanUndo() const { return !groups_.empty() && depth_ == 0; }
-    std::span<const UndoStep> LastGroupSteps() const;
-    const EditorState &LastGroupState() const { return groups_.back().before; }
-    void DropLastGroup();
+    bool CanUndo() const { return !undo_.groups.empty() && depth_ == 0; }
+    bool CanRedo() const { return !redo_.groups.empty() && depth_ == 0; }
+    // Undoes (redoes) the last group on `table`, swapping `state` with the
+    // one kept for it. False when there is none or a group is open.
+    bool Undo(SegmentTable &table, EditorState &state) { return CanUndo() && Move(undo_, redo_, table, state); }
+    bool Redo(SegmentTable &table, EditorState &state) { return CanRedo() && Move(redo_, undo_, table, state); }
 
     void MarkSaved();
-    bool AtSavePoint() const { return !unrecordedChange_ && groups_.size() == savedGroups_; }
+    bool AtSavePoint() const { return !unrecordedChange_ && Version() == savedVersion_; }
 
 private:
-    static constexpr size_t kNoSavePoint = SIZE_MAX;
-
-    void OpenPendingGroup();
-    void DropPendingState();
-
-    struct Group {
-        size_t firstStep;
-        EditorState before;
+    // Segments [index, index + inserted) replaced `removed` segments, kept
+    // in the stack's pool from removedFirst.
+    struct Replacement {
+        size_t index;
+        size_t inserted;
+        size_t removedFirst;
+        size_t removedCount;
     };
+    struct Group {
+        size_t firstReplacement;
+        uint64_t version;  // of the text with the group applied
+        EditorState other;  // the state on the other side of the group
+    };
+    struct Stack {
+        std::vector<Group> groups;
+        std::vector<Replacement> replacements;
+        std::vector<Segment> pool;
+        void Clear();
+    };
+
+    uint64_t Version() const { return undo_.groups.empty() ? 0 : undo_.groups.back().version; }
+    void OpenPendingGroup();
+    bool FoldIntoLast(const SegmentTable &table, size_t first, size_t last, size_t with);
+    static bool Move(Stack &from, Stack &to, SegmentTable &table, EditorState &state);
 
     bool enabled_ = true;
     int depth_ = 0;
-    bool pending_ = false;  // the open group has no steps yet
+    bool pending_ = false;  // the open group has no replacement yet
+    bool groupOpen_ = false;  // the last undo group is the open one
     EditorState pendingState_;
-    std::vector<UndoStep> steps_;
-    std::vector<Group> groups_;
-    size_t savedGroups_ = 0;
+    Stack undo_;
+    Stack redo_;
+    uint64_t nextVersion_ = 1;
+    uint64_t savedVersion_ = 0;
     bool unrecordedChange_ = false;
 };
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/model/line_splitter.h"
+#include "editor/model/line_index.h"
 #include "tests/editor/editor_test_support.h"
 
 namespace quillet::editor {
@@ -81,12 +81,12 @@ TEST_P(EditorModelLines, ServesLinesThroughGetString) {
 INSTANTIATE_TEST_SUITE_P(Texts, EditorModelLines, ::testing::ValuesIn(kSplitCases),
                          [](const auto &info) { return testing::CaseName(info.param.name); });
 
-// Line feeds are counted eight bytes at a time: lengths around word and
-// summing-block boundaries, runs of nothing but LF, and bytes that differ
-// from LF only in the high bit.
+// Line feeds are counted 64 and 8 bytes at a time: lengths around those
+// boundaries, runs of nothing but LF, and bytes that differ from LF only in
+// the high bit.
 TEST(EditorModelText, CountsEveryLineFeedWhateverTheLength) {
     std::vector<std::string> texts;
-    for (size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 2039u, 2040u, 2041u, 2048u, 4100u}) {
+    for (size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 63u, 64u, 65u, 71u, 72u, 73u, 2048u, 4100u}) {
         texts.push_back(std::string(length, '\n'));
         std::string mixed;
         for (size_t i = 0; i < length; ++i) mixed += "\n\x8a\x0b\x09\r\xff\n\x00"[i % 8];
@@ -121,7 +121,7 @@ TEST(EditorModelText, DominantEndingIsCrLfOnlyWhenMostLinesUseIt) {
     }
 }
 
-TEST(EditorModelText, LoadBufferTakesTheVectorsStorageWhenThereIsRoom) {
+TEST(EditorModelText, LoadBufferTakesTheVectorsStorage) {
     for (const bool room : {true, false}) {
         SCOPED_TRACE(room);
         const std::string_view text = "ab\r\ncd\nx";
@@ -132,7 +132,7 @@ TEST(EditorModelText, LoadBufferTakesTheVectorsStorageWhenThereIsRoom) {
         EditorModel model;
         ASSERT_TRUE(model.LoadBuffer(std::move(bytes)));
         EXPECT_EQ(model.ToString(), "ab\r\ncd\nx");
-        EXPECT_EQ(model.LineText(0).data() == storage, room);
+        EXPECT_EQ(model.LineText(0).data(), storage);
     }
 }
 

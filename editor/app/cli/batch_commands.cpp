@@ -9,6 +9,8 @@
 #include "editor/app/command_error.h"
 #include "editor/app/io/atomic_write.h"
 #include "editor/app/io/file_bytes.h"
+#include "editor/app/io/file_sink.h"
+#include "editor/app/io/mapped_file.h"
 
 namespace quillet::app {
 namespace {
@@ -40,7 +42,7 @@ void CommentFile(hosting::PluginHost &host, const Options &options) {
     const std::string &file = *options.file;
     const bool fromInput = file == "-";
     editor::ByteBuffer bytes =
-        fromInput ? ReadDescriptorBytes(STDIN_FILENO, "standard input") : ReadFileBytes(file);
+        fromInput ? MapDescriptorBytes(STDIN_FILENO, "standard input") : MapFileBytes(file);
     editor::EditorModel model;
     if (!model.LoadBuffer(std::move(bytes))) {
         throw CommandError("cannot edit " + file +
@@ -60,11 +62,11 @@ void CommentFile(hosting::PluginHost &host, const Options &options) {
     }
 
     if (options.inPlace) {
-        WriteFileAtomically(file, [&](std::FILE *out) { return model.WriteStream(out); });
+        WriteFileAtomically(file, [&](std::FILE *out) { return WriteModelText(model, out); });
         return;
     }
     errno = 0;
-    if (!model.WriteStream(stdout) || std::fflush(stdout) != 0) {
+    if (!WriteModelText(model, stdout) || std::fflush(stdout) != 0) {
         throw CommandError(std::string("cannot write standard output: ") +
                            std::strerror(errno != 0 ? errno : EIO));
     }

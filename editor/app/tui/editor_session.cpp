@@ -5,6 +5,7 @@
 
 #include "editor/app/command_error.h"
 #include "editor/app/io/atomic_write.h"
+#include "editor/app/io/file_sink.h"
 #include "editor/app/tui/block_deletion.h"
 #include "editor/app/tui/curses.h"
 #include "editor/app/tui/cursor_motion.h"
@@ -173,7 +174,7 @@ void EditorSession::Undo() {
 
 bool EditorSession::Save() {
     try {
-        WriteFileAtomically(path_, [this](std::FILE *out) { return model_.WriteStream(out); });
+        WriteFileAtomically(path_, [this](std::FILE *out) { return WriteModelText(model_, out); });
     } catch (const CommandError &error) {
         view_.message = error.what();
         return false;
