@@ -239,18 +239,13 @@ bool EditorModel::JoinLines(int line) {
     return true;
 }
 
-bool EditorModel::Undo() {
-    EditorState state = CurrentState();
-    if (!journal_.Undo(segments_, state)) return false;
-    cursor_ = state.cursor;
-    block_ = std::move(state.block);
-    ++generation_;
-    return true;
-}
+bool EditorModel::Undo() { return StepHistory(false); }
 
-bool EditorModel::Redo() {
+bool EditorModel::Redo() { return StepHistory(true); }
+
+bool EditorModel::StepHistory(bool redo) {
     EditorState state = CurrentState();
-    if (!journal_.Redo(segments_, state)) return false;
+    if (!(redo ? journal_.Redo(segments_, state) : journal_.Undo(segments_, state))) return false;
     cursor_ = state.cursor;
     block_ = std::move(state.block);
     ++generation_;

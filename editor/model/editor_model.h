@@ -128,6 +128,8 @@ private:
     bool Adopt(ByteBuffer bytes);
     EditorState CurrentState() const { return {cursor_, block_}; }
     void ApplyChange(const TextChange &change);
+    // Undoes or redoes the last group, with the cursor and block it kept.
+    bool StepHistory(bool redo);
 
     LineParts PartsOf(int line) const;
     LineParts PartsOf(const Segment &segment, int offset) const;
