@@ -42,11 +42,11 @@ int Serve(EditorModel &model, int command, void *param) {
         if (string == nullptr) return 0;
         const int line = string->StringNumber;
         if (line < 0 || line >= model.LineCount()) return 0;
-        const std::string_view text = model.LineText(line);
+        const EditorModel::LineView text = model.Line(line);
         const LineSelection selection = model.SelectionOn(line);
-        string->StringText = text.data();
-        string->StringEOL = editor::EndingText(model.LineEndingOf(line));
-        string->StringLength = static_cast<int>(text.size());
+        string->StringText = text.text.data();
+        string->StringEOL = editor::EndingText(text.ending);
+        string->StringLength = static_cast<int>(text.text.size());
         string->SelStart = selection.start;
         string->SelEnd = selection.end;
         return 1;

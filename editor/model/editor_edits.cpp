@@ -125,7 +125,12 @@ void EditorModel::ReplaceLines(int line, int count, std::span<const Segment> wit
 
     // At most: the segment above or the part of the first one above the
     // lines, two new ones, the part of the last one below or the segment below.
-    std::array<Segment, 4> out;
+    // Left unset until filled: this runs once a line in a walk.
+    union Slots {
+        Slots() {}
+        Segment items[4];
+    } slots;
+    Segment *const out = slots.items;
     size_t used = 0;
     const auto append = [&](const Segment &segment) {
         if (used > 0 && CanMerge(out[used - 1], segment)) {
@@ -152,7 +157,7 @@ void EditorModel::ReplaceLines(int line, int count, std::span<const Segment> wit
         append(segments_[to++]);
     }
 
-    const std::span<const Segment> replacement(out.data(), used);
+    const std::span<const Segment> replacement(out, used);
     journal_.Reserve(to - from);
     segments_.Reserve(used);
     journal_.Replace(segments_, from, to, replacement);
@@ -163,14 +168,55 @@ bool EditorModel::InsertText(TextPosition at, std::string_view text) {
     if (at.line < 0 || at.line >= LineCount() || at.pos < 0 || HasLineBreak(text)) return false;
     if (text.empty()) return true;
     if (text.size() > static_cast<size_t>(INT_MAX)) return false;
-    const LineParts line = PartsOf(at.line);
     const LineOp op{LineOp::Kind::Insert, at.pos, static_cast<int32_t>(text.size()), text.data()};
+    if (ContinuesRunAbove(at.line, op)) {
+        ApplyChange({TextChange::Kind::Insert, at.line, at.pos, op.count});
+        return true;
+    }
+    const LineParts line = PartsOf(at.line);
     Segment edited;
     if (!WithOp(line, op, SegmentAbove(at.line), edited)) return false;
 
     ScopedUndoGroup group(*this);
     ReplaceLines(at.line, 1, {&edited, 1});
     ApplyChange({TextChange::Kind::Insert, at.line, at.pos, op.count});
+    return true;
+}
+
+// The block walk's own case, kept short: a line at the head of its segment
+// that, with the edit, reads as the next line of the run above it moves
+// over to that run.
+bool EditorModel::ContinuesRunAbove(int line, const LineOp &op) {
+    const SegmentTable::Place place = segments_.Locate(line);
+    if (place.offset != 0 || place.segment == 0) return false;
+    const Segment &mine = segments_[place.segment];
+    const Segment &above = segments_[place.segment - 1];
+    if (!mine.loaded() || !above.loaded() || above.origin + above.lines != mine.origin ||
+        above.ending != mine.ending || above.opsCount != mine.opsCount + 1) {
+        return false;
+    }
+    const std::span<const LineOp> ops = OpsOf(above);
+    if (!(ops.back() == op)) return false;
+    if (mine.opsFirst != above.opsFirst &&
+        !std::equal(ops.begin(), ops.end() - 1, ops_.begin() + mine.opsFirst)) {
+        return false;
+    }
+    // No line is longer than the loaded text.
+    const auto longest = static_cast<int64_t>(source_.size());
+    if (LengthAfter(longest, ops) > INT_MAX &&
+        LengthAfter(static_cast<int64_t>(index_.At(mine.origin).text.size()), ops) > INT_MAX) {
+        return false;
+    }
+
+    Segment moved[2] = {above, mine};
+    ++moved[0].lines;
+    ++moved[1].origin;
+    --moved[1].lines;
+    const size_t count = moved[1].lines > 0 ? 2 : 1;
+    ScopedUndoGroup group(*this);
+    journal_.Reserve(2);
+    journal_.Replace(segments_, place.segment - 1, place.segment + 1, {moved, count});
+    ++generation_;
     return true;
 }
 

@@ -85,19 +85,27 @@ int EditorModel::UserLineCount() const {
     return LineLength(count - 1) == 0 ? count - 1 : count;
 }
 
-std::string_view EditorModel::LineText(int line) const {
+EditorModel::LineView EditorModel::Line(int line) const {
     if (line < 0 || line >= LineCount()) return {};
-    const LineParts parts = PartsOf(line);
-    if (parts.ops.empty()) return parts.base;
+    const SegmentTable::Place place = segments_.Locate(line);
+    const Segment &segment = segments_[place.segment];
+    if (segment.loaded() && segment.opsCount == 0) {
+        // A line as loaded: no copy, no assembly.
+        const LineIndex::Line loaded = index_.At(segment.origin + place.offset);
+        return {loaded.text,
+                segment.ending == SegmentEnding::Loaded ? loaded.ending : ToLineEnding(segment.ending)};
+    }
+    const LineParts parts = PartsOf(segment, place.offset);
+    if (parts.ops.empty()) return {parts.base, parts.ending};
     for (const AssembledLine &kept : assembled_) {
-        if (kept.line == line && kept.generation == generation_) return kept.text;
+        if (kept.line == line && kept.generation == generation_) return {kept.text, parts.ending};
     }
     AssembledLine &slot = assembled_[nextAssembled_];
     nextAssembled_ = (nextAssembled_ + 1) % assembled_.size();
     LinePieces(parts.base, parts.ops).AssembleInto(slot.text);
     slot.line = line;
     slot.generation = generation_;
-    return slot.text;
+    return {slot.text, parts.ending};
 }
 
 int EditorModel::LineLength(int line) const {
@@ -143,6 +151,36 @@ void EditorModel::WriteLine(const LineParts &line, TextOutput &out) const {
     out.Write(ending.data(), ending.size());
 }
 
+// Loaded lines with one insertion each, the block walk's work: each line's
+// head, the insertion, then its tail and ending as they were loaded.
+bool EditorModel::WriteMarkedRun(const Segment &segment, TextOutput &out) const {
+    if (!segment.loaded() || segment.ending != SegmentEnding::Loaded || segment.opsCount != 1) {
+        return false;
+    }
+    const LineOp &op = ops_[segment.opsFirst];
+    if (op.kind != LineOp::Kind::Insert) return false;
+    const auto column = static_cast<size_t>(op.column);
+    const char *const text = source_.data();
+    size_t start = index_.StartOf(segment.origin);
+    for (int offset = 0; offset < segment.lines; ++offset) {
+        const int line = segment.origin + offset;
+        const size_t next = index_.StartOf(line + 1);
+        // Past the line's characters (its ending, or the text's end) the
+        // line would need padding: written the long way.
+        const size_t content = line + 1 < index_.LineCount() ? next - 1 - start : next - start;
+        if (column > content || (column == content && content > 0 && text[start + content - 1] == '\r' &&
+                                 line + 1 < index_.LineCount())) {
+            WriteLine(PartsOf(segment, offset), out);
+        } else {
+            out.Write(text + start, column);
+            out.Write(op.text, static_cast<size_t>(op.count));
+            out.Write(text + start + column, next - start - column);
+        }
+        start = next;
+    }
+    return true;
+}
+
 bool EditorModel::WriteText(TextSink &sink) const {
     TextOutput out(sink);
     for (size_t i = 0; i < segments_.size(); ++i) {
@@ -154,6 +192,7 @@ bool EditorModel::WriteText(TextSink &sink) const {
             out.Write(source_.data() + begin, end - begin);
             continue;
         }
+        if (WriteMarkedRun(segment, out)) continue;
         for (int offset = 0; offset < segment.lines; ++offset) {
             WriteLine(PartsOf(segment, offset), out);
         }

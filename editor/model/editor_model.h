@@ -52,9 +52,15 @@ public:
     // Empty / None for a line out of range. The view of an edited line stays
     // valid until the text changes or kAssembledLines more edited lines have
     // been asked for.
-    std::string_view LineText(int line) const;
+    std::string_view LineText(int line) const { return Line(line).text; }
     int LineLength(int line) const;
     LineEnding LineEndingOf(int line) const;
+    // Text and ending at once, as ECTL_GETSTRING hands them over.
+    struct LineView {
+        std::string_view text;
+        LineEnding ending = LineEnding::None;
+    };
+    LineView Line(int line) const;
     // CRLF when most loaded lines ended so, else LF; used for split lines.
     LineEnding DominantEnding() const { return index_.DominantEnding(); }
 
@@ -139,6 +145,7 @@ private:
     // `above`: the segment of the line above, whose edits the line may share.
     bool WithOp(const LineParts &line, const LineOp &op, const Segment *above, Segment &out);
     const Segment *SegmentAbove(int line) const;
+    bool ContinuesRunAbove(int line, const LineOp &op);
     const char *KeepText(std::string_view text);
     Segment KeptLine(std::string_view text, LineEnding ending);
     bool SameOps(const Segment &a, const Segment &b) const;
@@ -147,6 +154,7 @@ private:
     // merging with the segments around where they continue them.
     void ReplaceLines(int line, int count, std::span<const Segment> with);
     void WriteLine(const LineParts &line, class TextOutput &out) const;
+    bool WriteMarkedRun(const Segment &segment, class TextOutput &out) const;
 
     ByteBuffer source_;
     LineIndex index_;

@@ -14,26 +14,33 @@ size_t CountLineFeeds(const char *text, size_t size) {
     size_t count = 0;
     size_t i = 0;
 #if defined(__SSE2__)
+    // Each compare adds 1 to a byte's tally for an LF (all ones is -1); the
+    // tallies are summed every 255 blocks, before one can overflow.
     const __m128i lineFeed = _mm_set1_epi8('\n');
-    for (; size - i >= 64; i += 64) {
-        unsigned mask = 0;
-        for (int part = 0; part < 4; ++part) {
-            const __m128i bytes =
-                _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + 16 * part));
-            mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed)));
-            count += static_cast<size_t>(__builtin_popcount(mask));
+    const __m128i zero = _mm_setzero_si128();
+    while (size - i >= 16) {
+        const size_t blocks = std::min<size_t>((size - i) / 16, 255);
+        __m128i tally = zero;
+        for (size_t b = 0; b < blocks; ++b, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+            tally = _mm_sub_epi8(tally, _mm_cmpeq_epi8(bytes, lineFeed));
         }
+        const __m128i sums = _mm_sad_epu8(tally, zero);
+        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
     }
 #endif
     // A byte equal to LF becomes 0 after the XOR, and ((x & 7F) + 7F) | x
-    // has its high bit clear exactly for 0 bytes.
+    // has its high bit clear exactly for 0 bytes; the high bits are summed
+    // by one multiplication.
     constexpr uint64_t kOnes = 0x0101010101010101u;
     constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
     for (; size - i >= 8; i += 8) {
         uint64_t word;
         std::memcpy(&word, text + i, sizeof word);
         const uint64_t x = word ^ (kOnes * '\n');
-        count += static_cast<size_t>(__builtin_popcountll(~(((x & kLow7) + kLow7) | x | kLow7)));
+        const uint64_t found = ~(((x & kLow7) + kLow7) | x | kLow7) >> 7;
+        count += static_cast<size_t>((found * kOnes) >> 56);
     }
     for (; i < size; ++i) count += text[i] == '\n' ? 1 : 0;
     return count;
@@ -70,17 +77,41 @@ bool LineIndex::Reset(std::string_view text) {
 void LineIndex::IndexThrough(int line) const {
     int indexed = static_cast<int>(wide_ ? wideStarts_.size() : narrowStarts_.size());
     if (indexed > line) return;
-    size_t start = Indexed(indexed - 1);
+    // Lines asked for one after another are indexed some way ahead, a block
+    // of bytes at a time, as long as that stays short of a long line's worth.
+    constexpr int kLinesAhead = 1024;
+    constexpr size_t kBytesAhead = size_t{1} << 16;
+    const int wanted = std::min(count_ - 1, line + kLinesAhead);
     const char *const begin = text_.data();
-    for (; indexed <= line; ++indexed) {
-        const auto *lineFeed =
-            static_cast<const char *>(std::memchr(begin + start, '\n', text_.size() - start));
-        start = static_cast<size_t>(lineFeed - begin) + 1;
-        if (wide_) {
-            wideStarts_.push_back(start);
-        } else {
-            narrowStarts_.push_back(static_cast<uint32_t>(start));
+    const size_t size = text_.size();
+    size_t at = Indexed(indexed - 1);
+    size_t aheadFrom = SIZE_MAX;  // where line `line` was found to start
+#if defined(__SSE2__)
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+#endif
+    while (indexed <= wanted) {
+        if (indexed > line) {
+            if (aheadFrom == SIZE_MAX) aheadFrom = at;
+            if (at - aheadFrom > kBytesAhead) break;
         }
+#if defined(__SSE2__)
+        if (size - at >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + at));
+            auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed)));
+            while (mask != 0 && indexed <= wanted) {
+                Push(at + static_cast<size_t>(__builtin_ctz(mask)) + 1);
+                ++indexed;
+                mask &= mask - 1;
+            }
+            // Past the last line feed taken: all of the block, or up to it.
+            at = mask == 0 ? at + 16 : Indexed(indexed - 1);
+            continue;
+        }
+#endif
+        const auto *found = static_cast<const char *>(std::memchr(begin + at, '\n', size - at));
+        at = static_cast<size_t>(found - begin) + 1;
+        Push(at);
+        ++indexed;
     }
 }
 
@@ -91,16 +122,28 @@ size_t LineIndex::StartOf(int line) const {
 }
 
 LineIndex::Line LineIndex::At(int line) const {
-    const size_t start = StartOf(line);
-    if (line + 1 >= count_) return {text_.substr(start), LineEnding::None, text_.size()};
-    const size_t next = StartOf(line + 1);
-    size_t contentEnd = next - 1;
-    LineEnding ending = LineEnding::Lf;
-    if (contentEnd > start && text_[contentEnd - 1] == '\r') {
-        --contentEnd;
-        ending = LineEnding::CrLf;
+    if (line != lastLine_) {
+        const bool last = line + 1 >= count_;
+        IndexThrough(last ? line : line + 1);
+        const size_t start = Indexed(line);
+        const size_t next = last ? text_.size() : Indexed(line + 1);
+        size_t contentEnd = next;
+        LineEnding ending = LineEnding::None;
+        if (!last) {
+            --contentEnd;
+            ending = LineEnding::Lf;
+            if (contentEnd > start && text_[contentEnd - 1] == '\r') {
+                --contentEnd;
+                ending = LineEnding::CrLf;
+            }
+        }
+        lastLine_ = line;
+        lastStart_ = start;
+        lastLength_ = contentEnd - start;
+        lastEnd_ = next;
+        lastEnding_ = ending;
     }
-    return {text_.substr(start, contentEnd - start), ending, next};
+    return {{text_.data() + lastStart_, lastLength_}, lastEnding_, lastEnd_};
 }
 
 LineEnding LineIndex::DominantEnding() const {

@@ -37,6 +37,13 @@ public:
 
 private:
     void IndexThrough(int line) const;
+    void Push(size_t start) const {
+        if (wide_) {
+            wideStarts_.push_back(start);
+        } else {
+            narrowStarts_.push_back(static_cast<uint32_t>(start));
+        }
+    }
     size_t Indexed(int line) const {
         return wide_ ? static_cast<size_t>(wideStarts_[static_cast<size_t>(line)])
                      : narrowStarts_[static_cast<size_t>(line)];
@@ -49,6 +56,13 @@ private:
     mutable std::vector<uint32_t> narrowStarts_{0};
     mutable std::vector<uint64_t> wideStarts_;
     mutable int8_t dominant_ = -1;  // -1 until asked for
+    // The line asked for last: a walk asks for each line a few times. Kept
+    // field by field, read back as written.
+    mutable int lastLine_ = -1;
+    mutable size_t lastStart_ = 0;
+    mutable size_t lastLength_ = 0;
+    mutable size_t lastEnd_ = 0;
+    mutable LineEnding lastEnding_ = LineEnding::None;
 };
 
 }  // namespace quillet::editor

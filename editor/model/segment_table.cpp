@@ -23,6 +23,8 @@ SegmentTable::Place SegmentTable::Locate(int line) const {
     if (!inside(found)) {
         if (inside(found + 1)) {
             ++found;
+        } else if (found > 0 && inside(found - 1)) {
+            --found;
         } else {
             const auto after = std::upper_bound(firstLines_.begin(), firstLines_.end(), line);
             found = static_cast<size_t>(after - firstLines_.begin()) - 1;
@@ -39,7 +41,7 @@ void SegmentTable::Reserve(size_t extra) {
 
 void SegmentTable::Replace(size_t first, size_t last, std::span<const Segment> with) {
     const size_t removed = last - first;
-    Reserve(with.size() > removed ? with.size() - removed : 0);
+    if (with.size() > removed) Reserve(with.size() - removed);
     int delta = 0;
     for (size_t i = first; i < last; ++i) delta -= segments_[i].lines;
     for (const Segment &segment : with) delta += segment.lines;

@@ -70,6 +70,11 @@ bool UndoJournal::FoldIntoLast(const SegmentTable &table, size_t first, size_t l
     const size_t begin = previous.index;
     const size_t end = previous.index + previous.inserted;
     if (first > end || last < begin) return false;
+    if (first >= begin && last <= end) {
+        // Inside what the group put in: only the count changes.
+        previous.inserted = previous.inserted - (last - first) + with;
+        return true;
+    }
     // Segments outside what the group put in are the table's own: they join
     // what the group replaced, on either side.
     const std::span<const Segment> before = table.Range(std::min(first, begin), begin);
@@ -92,7 +97,7 @@ void UndoJournal::Replace(SegmentTable &table, size_t first, size_t last,
         table.Replace(first, last, with);
         return;
     }
-    redo_.Clear();
+    if (!redo_.groups.empty()) redo_.Clear();
     if (pending_) OpenPendingGroup();
     if (!FoldIntoLast(table, first, last, with.size())) {
         const std::span<const Segment> removed = table.Range(first, last);
