@@ -183,19 +183,20 @@ bool EditorModel::InsertText(TextPosition at, std::string_view text) {
     return true;
 }
 
-// The block walk's own case, kept short: a line at the head of its segment
-// that, with the edit, reads as the next line of the run above it moves
-// over to that run.
+// The block walk's own cases, kept short: a line at the head of its
+// segment that, with the edit, reads as the next line of the run above it
+// moves over to that run; one whose edits so far begin that run's edits
+// becomes a line of its own sharing them (the first marker of a pair).
 bool EditorModel::ContinuesRunAbove(int line, const LineOp &op) {
     const SegmentTable::Place place = segments_.Locate(line);
     if (place.offset != 0 || place.segment == 0) return false;
     const Segment &mine = segments_[place.segment];
     const Segment &above = segments_[place.segment - 1];
     if (!mine.loaded() || !above.loaded() || above.origin + above.lines != mine.origin ||
-        above.ending != mine.ending || above.opsCount != mine.opsCount + 1) {
+        above.ending != mine.ending || above.opsCount <= mine.opsCount) {
         return false;
     }
-    const std::span<const LineOp> ops = OpsOf(above);
+    const std::span<const LineOp> ops = OpsOf(above).first(mine.opsCount + 1);
     if (!(ops.back() == op)) return false;
     if (mine.opsFirst != above.opsFirst &&
         !std::equal(ops.begin(), ops.end() - 1, ops_.begin() + mine.opsFirst)) {
@@ -208,14 +209,26 @@ bool EditorModel::ContinuesRunAbove(int line, const LineOp &op) {
         return false;
     }
 
-    Segment moved[2] = {above, mine};
-    ++moved[0].lines;
-    ++moved[1].origin;
-    --moved[1].lines;
-    const size_t count = moved[1].lines > 0 ? 2 : 1;
+    Segment parts[3];
+    size_t count = 0;
+    size_t first = place.segment;
+    if (ops.size() == above.opsCount) {
+        parts[count] = above;
+        ++parts[count++].lines;
+        --first;
+    } else {
+        parts[count] = mine.Line(0);
+        parts[count].opsFirst = above.opsFirst;
+        parts[count++].opsCount = static_cast<uint32_t>(ops.size());
+    }
+    if (mine.lines > 1) {
+        parts[count] = mine.Line(1);
+        parts[count++].lines = mine.lines - 1;
+    }
     ScopedUndoGroup group(*this);
-    journal_.Reserve(2);
-    journal_.Replace(segments_, place.segment - 1, place.segment + 1, {moved, count});
+    journal_.Reserve(place.segment + 1 - first);
+    segments_.Reserve(count);
+    journal_.Replace(segments_, first, place.segment + 1, {parts, count});
     ++generation_;
     return true;
 }

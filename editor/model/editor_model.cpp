@@ -102,7 +102,17 @@ EditorModel::LineView EditorModel::Line(int line) const {
     }
     AssembledLine &slot = assembled_[nextAssembled_];
     nextAssembled_ = (nextAssembled_ + 1) % assembled_.size();
-    LinePieces(parts.base, parts.ops).AssembleInto(slot.text);
+    const LineOp &first = parts.ops.front();
+    if (parts.ops.size() == 1 && first.kind == LineOp::Kind::Insert &&
+        static_cast<size_t>(first.column) <= parts.base.size()) {
+        // The common edit: one insertion inside the line.
+        const auto column = static_cast<size_t>(first.column);
+        slot.text.assign(parts.base.data(), column);
+        slot.text.append(first.text, static_cast<size_t>(first.count));
+        slot.text.append(parts.base.data() + column, parts.base.size() - column);
+    } else {
+        LinePieces(parts.base, parts.ops).AssembleInto(slot.text);
+    }
     slot.line = line;
     slot.generation = generation_;
     return {slot.text, parts.ending};
@@ -151,30 +161,50 @@ void EditorModel::WriteLine(const LineParts &line, TextOutput &out) const {
     out.Write(ending.data(), ending.size());
 }
 
-// Loaded lines with one insertion each, the block walk's work: each line's
-// head, the insertion, then its tail and ending as they were loaded.
+// Loaded lines with the same insertions, each after the one before (a
+// marker, or a pair around columns): each piece of the line as loaded, the
+// insertions between them, the tail and ending as they were.
 bool EditorModel::WriteMarkedRun(const Segment &segment, TextOutput &out) const {
-    if (!segment.loaded() || segment.ending != SegmentEnding::Loaded || segment.opsCount != 1) {
+    constexpr size_t kMostInsertions = 4;
+    if (!segment.loaded() || segment.ending != SegmentEnding::Loaded || segment.opsCount == 0 ||
+        segment.opsCount > kMostInsertions) {
         return false;
     }
-    const LineOp &op = ops_[segment.opsFirst];
-    if (op.kind != LineOp::Kind::Insert) return false;
-    const auto column = static_cast<size_t>(op.column);
+    // Where each insertion goes in the loaded line.
+    size_t at[kMostInsertions];
+    const std::span<const LineOp> ops = OpsOf(segment);
+    size_t inserted = 0;
+    for (size_t i = 0; i < ops.size(); ++i) {
+        if (ops[i].kind != LineOp::Kind::Insert) return false;
+        const auto column = static_cast<size_t>(ops[i].column);
+        if (column < inserted || column - inserted < (i == 0 ? 0 : at[i - 1])) return false;
+        at[i] = column - inserted;
+        inserted += static_cast<size_t>(ops[i].count);
+    }
+    const size_t reach = at[ops.size() - 1];
     const char *const text = source_.data();
+    const int count = index_.LineCount();
     size_t start = index_.StartOf(segment.origin);
     for (int offset = 0; offset < segment.lines; ++offset) {
         const int line = segment.origin + offset;
         const size_t next = index_.StartOf(line + 1);
-        // Past the line's characters (its ending, or the text's end) the
-        // line would need padding: written the long way.
-        const size_t content = line + 1 < index_.LineCount() ? next - 1 - start : next - start;
-        if (column > content || (column == content && content > 0 && text[start + content - 1] == '\r' &&
-                                 line + 1 < index_.LineCount())) {
+        // The line's characters, without LF or CRLF.
+        size_t content = next - start;
+        if (line + 1 < count) {
+            --content;
+            if (content > 0 && text[start + content - 1] == '\r') --content;
+        }
+        if (reach > content) {
+            // Past the line's characters the line needs padding: the long way.
             WriteLine(PartsOf(segment, offset), out);
         } else {
-            out.Write(text + start, column);
-            out.Write(op.text, static_cast<size_t>(op.count));
-            out.Write(text + start + column, next - start - column);
+            size_t from = 0;
+            for (size_t i = 0; i < ops.size(); ++i) {
+                out.Write(text + start + from, at[i] - from);
+                out.Write(ops[i].text, static_cast<size_t>(ops[i].count));
+                from = at[i];
+            }
+            out.Write(text + start + from, next - start - from);
         }
         start = next;
     }

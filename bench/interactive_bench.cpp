@@ -1,0 +1,126 @@
+// What the terminal editor does with a large file, without the drawing:
+// opening it (read whole into memory, as the editor reads), the plug-in's
+// command over the whole file through the hosting layer with the undo
+// history on (F11), and undoing it. The command line's walk is the same
+// command with the history off. The plug-in is the built quillet.so; the
+// default markers apply (the registry stand-in points at an empty folder).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "bench/bench_text.h"
+#include "editor/app/io/file_bytes.h"
+#include "editor/hosting/plugin_host.h"
+
+namespace quillet::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kLines = 1'000'000;
+
+// Chooses the first menu item, as Enter on the kind menu does.
+class FirstItem : public hosting::HostUi {
+public:
+    int Menu(const hosting::MenuRequest &) override { return 0; }
+    int Dialog(const hosting::DialogRequest &) override { return -1; }
+};
+
+// The text as a file in memory-backed storage, and the loaded plug-in.
+struct Setting {
+    std::string folder;
+    std::string file;
+    hosting::PluginHost *host = nullptr;
+
+    Setting() {
+        char pattern[] = "/dev/shm/quillet-bench-XXXXXX";
+        char pattern2[] = "/tmp/quillet-bench-XXXXXX";
+        const char *made = mkdtemp(pattern);
+        if (made == nullptr) made = mkdtemp(pattern2);
+        folder = made != nullptr ? made : ".";
+        setenv("QUILLET_REGISTRY", (folder + "/registry.reg").c_str(), 1);
+        file = folder + "/code.txt";
+        std::ofstream(file, std::ios::binary) << SharedCodeLikeText(kLines);
+        host = new hosting::PluginHost(QUILLET_PLUGIN_PATH);
+    }
+    ~Setting() {
+        delete host;
+        std::remove(file.c_str());
+        std::remove((folder + "/registry.reg").c_str());
+        rmdir(folder.c_str());
+    }
+};
+
+Setting &Shared() {
+    static Setting setting;
+    return setting;
+}
+
+editor::EditorModel Opened() {
+    editor::EditorModel model;
+    model.LoadBuffer(app::ReadFileBytes(Shared().file));
+    return model;
+}
+
+bool SelectAll(editor::EditorModel &model) {
+    return model.SetBlock({editor::BlockKind::Stream, 0, 0, model.LineCount() - 1, 0});
+}
+
+void Open(benchmark::State &state) {
+    Shared();
+    for (auto _ : state) {
+        editor::EditorModel model = Opened();
+        benchmark::DoNotOptimize(model.LineCount());
+    }
+}
+
+// F11 and "//" over every line; the model opened afresh each time (untimed).
+void CommandOverWholeFile(benchmark::State &state, bool undo) {
+    FirstItem ui;
+    for (auto _ : state) {
+        editor::EditorModel model = Opened();
+        model.SetUndoEnabled(undo);
+        SelectAll(model);
+        const Clock::time_point start = Clock::now();
+        Shared().host->OpenFromEditor(model, ui, 0);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (model.LineText(0).substr(0, 2) != "//") state.SkipWithError("nothing was commented");
+    }
+}
+
+void UndoOfCommand(benchmark::State &state) {
+    FirstItem ui;
+    for (auto _ : state) {
+        editor::EditorModel model = Opened();
+        SelectAll(model);
+        Shared().host->OpenFromEditor(model, ui, 0);
+        const Clock::time_point start = Clock::now();
+        model.Undo();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (model.Modified()) state.SkipWithError("undo left the text changed");
+    }
+}
+
+BENCHMARK(Open)->Name("Interactive/Open/lines:1000000")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(CommandOverWholeFile, f11, true)
+    ->Name("Interactive/F11/lines:1000000")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(CommandOverWholeFile, command_line, false)
+    ->Name("Interactive/CommandLineWalk/lines:1000000")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(UndoOfCommand)
+    ->Name("Interactive/Undo/lines:1000000")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+}  // namespace
+}  // namespace quillet::bench
