@@ -1,69 +1,66 @@
 #!/usr/bin/env bash
-# Prints the short summary of a benchmark run: per-line costs of the walk,
-# the one-line block in a short and a long text, the entry points, and
-# quillet-edit's ratios to sed and awk. Usage: summarize.sh RESULTS_DIR
+# Prints the short summary of a benchmark run: quillet-edit against sed,
+# mawk and cat, the terminal editor's work on a large file, an arrow key on
+# a long line, and the block walk's per-line costs. Usage: summarize.sh RESULTS_DIR
 set -euo pipefail
 results=$1
 
-gawk '
-  # Google Benchmark JSON: one "key": value per line. With repetitions the
-  # medians are taken (they come after the runs and replace them).
-  /"name":/       { name = $0; sub(/^[^:]*: "/, "", name); sub(/",?$/, "", name)
-                    if (name ~ /_(mean|stddev|cv)$/) name = ""
-                    sub(/_median$/, "", name); sub(/\/(manual|real)_time$/, "", name) }
-  /"real_time":/  { real[name] = value($0) }
-  /"time_unit":/  { unit[name] = $0; sub(/^[^:]*: "/, "", unit[name]); sub(/",?$/, "", unit[name]) }
-  /"time\/line":/ { per_line[name] = value($0) * 1e9 }
-  /"calls\/line":/ { calls[name] = value($0) }
-  /"time\/save":/ { per_save[name] = value($0) * 1e3 }
-  function value(line) { sub(/^[^:]*: /, "", line); sub(/,$/, "", line); return line + 0 }
-  function cell(n) { return (n in per_line) ? sprintf("%7.1f ns %5.2f", per_line[n], calls[n]) : "        -       " }
-  function time_of(n) { return (n in real) ? sprintf("%8.1f %-2s", real[n], unit[n]) : "       -   " }
-  END {
-    print "Block walk, time / EditorControl calls per block line (block of 1,000,000 lines)"
-    printf "  %-16s %-18s %-18s\n", "", "editor model", "arithmetic host"
-    split("Line Paired", styles, " "); split("Stream Column", blocks, " ")
-    for (s = 1; s <= 2; s++) for (b = 1; b <= 2; b++) {
-      tail = "/" styles[s] "/" blocks[b] "/lines:1000000"
-      printf "  %-16s %s   %s\n", styles[s] " " blocks[b], cell("Walk/Model" tail), cell("Walk/Arithmetic" tail)
-    }
-    print "Walk over the model, time per block line by block size (Line, Stream)"
-    split("1 1000 100000 1000000", sizes, " ")
-    for (i = 1; i <= 4; i++) {
-      n = "Walk/Model/Line/Stream/lines:" sizes[i]
-      if (n in per_line) printf "  %-9s lines %7.1f ns   (arithmetic host %5.1f ns)\n", sizes[i], per_line[n], per_line["Walk/Arithmetic/Line/Stream/lines:" sizes[i]]
-    }
-    print "One-line block, whole walk, in a text of 10 / 1,000,000 lines"
-    for (s = 1; s <= 2; s++) for (h = 1; h <= 2; h++) {
-      host = h == 1 ? "Model" : "Arithmetic"
-      a = "OneLineBlock/" host "/" styles[s] "/text:10"; z = "OneLineBlock/" host "/" styles[s] "/text:1000000"
-      if (a in per_line) printf "  %-7s %-11s %7.1f ns / %7.1f ns\n", styles[s], host, per_line[a], per_line[z]
-    }
-    if ("ClockRead/EmptyTimedRegion" in real)
-      printf "  (model figures include one clock read: %.1f ns)\n", real["ClockRead/EmptyTimedRegion"]
-    print "Entry points end to end (stand-in store; hive on disk / in /dev/shm)"
-    split("OpenPlugin/hive:none OpenPlugin/hive:saved Configure/Cancel Configure/Ok", entries, " ")
-    for (e = 1; e <= 4; e++) {
-      d = entries[e] "/fs:disk"; m = entries[e] "/fs:shm"
-      line = sprintf("  %-22s %s / %s", entries[e], time_of(d), time_of(m))
-      if (d in per_save) line = line sprintf("   (a save: %.2f ms / %.3f ms)", per_save[d], per_save[m])
-      print line
-    }
-  }' "$results/benchmarks.json"
-
-echo "quillet-edit against sed and awk (hyperfine medians; 1,000,000-line file)"
-for job in line paired; do
-  [ -f "$results/$job.csv" ] || continue
-  gawk -F, -v job="$job" '
+if [ -f "$results/tools.csv" ]; then
+  echo "quillet-edit against sed, mawk and cat (medians of alternating runs; output to a file)"
+  mawk -F, '
     NR == 1 { next }
-    { name[NR - 1] = $1; median[NR - 1] = $4; best[NR - 1] = $7 }
+    { key = $1 "," $2; time[key, $4] = $5; rss[key, $4] = $6; bytes[key] = $3
+      if (!(key in seen)) { seen[key] = 1; order[++n] = key } }
     END {
-      label = job == "line" ? "\"//\" on 1,000,000 lines" : "\"/* */\" around 100,000 lines"
-      printf "  %-28s", label
-      for (i = 1; i <= 3; i++) printf "  %s %.1f ms", name[i], median[i] * 1e3
-      printf "\n  %-28s  quillet-edit/sed %.2f  quillet-edit/awk %.2f  quillet-edit %.1f ns a file line\n",
-             "", median[1] / median[2], median[1] / median[3], median[1] * 1e9 / 1000000
-      printf "  %-28s  fastest runs: quillet-edit/sed %.2f  quillet-edit/awk %.2f\n",
-             "", best[1] / best[2], best[1] / best[3]
-    }' "$results/$job.csv"
-done
+      printf "  %-8s %10s %9s %9s %9s %9s %7s %7s %7s %10s\n", "job", "lines", "quillet", "sed", "mawk", "cat",
+             "/sed", "/cat", "/mawk", "RSS/file"
+      for (i = 1; i <= n; i++) {
+        k = order[i]; split(k, part, ",")
+        q = time[k, "quillet-edit"]
+        printf "  %-8s %10d %7.0fms %7.0fms %7.0fms %7.0fms %7.2f %7.2f %7.2f %10.2f\n", part[1], part[2],
+               q * 1e3, time[k, "sed"] * 1e3, time[k, "mawk"] * 1e3, time[k, "cat"] * 1e3,
+               q / time[k, "sed"], q / time[k, "cat"], q / time[k, "mawk"],
+               rss[k, "quillet-edit"] * 1024 / bytes[k]
+      }
+      for (i = 1; i <= n; i++) {
+        k = order[i]; split(k, part, ",")
+        if (part[1] != "column") continue
+        line = part[1] == "column" ? "line," part[2] : ""
+        if ((line, "quillet-edit") in time)
+          printf "  column job / line job at %d lines: %.2f\n", part[2], time[k, "quillet-edit"] / time[line, "quillet-edit"]
+      }
+    }' "$results/tools.csv"
+fi
+
+if [ -f "$results/benchmarks.json" ]; then
+  mawk '
+    /"name":/       { name = $0; sub(/^[^:]*: "/, "", name); sub(/",?$/, "", name)
+                      if (name ~ /_(mean|stddev|cv)$/) name = ""
+                      sub(/_median$/, "", name); sub(/\/(manual|real)_time$/, "", name); sub(/\/iterations:[0-9]+/, "", name) }
+    /"real_time":/  { v = $0; sub(/^[^:]*: /, "", v); sub(/,$/, "", v); real[name] = v + 0 }
+    /"time\/line":/ { v = $0; sub(/^[^:]*: /, "", v); sub(/,$/, "", v); per_line[name] = (v + 0) * 1e9 }
+    /"calls\/line":/ { v = $0; sub(/^[^:]*: /, "", v); sub(/,$/, "", v); calls[name] = v + 0 }
+    function cell(n) { return (n in per_line) ? sprintf("%7.1f ns %5.2f", per_line[n], calls[n]) : "        -       " }
+    END {
+      print "The terminal editor on a 1,000,000-line file (without drawing)"
+      split("Open F11 CommandLineWalk Undo", steps, " ")
+      for (i = 1; i <= 4; i++) {
+        n = "Interactive/" steps[i] "/lines:1000000"
+        if (n in real) printf "  %-18s %9.3f ms\n", steps[i], real[n]
+      }
+      f = "Interactive/F11/lines:1000000"; c = "Interactive/CommandLineWalk/lines:1000000"
+      if ((f in real) && (c in real) && real[c] > 0) printf "  F11 / command-line walk: %.2f\n", real[f] / real[c]
+      print "Block walk, time / EditorControl calls per block line (block of 1,000,000 lines)"
+      printf "  %-16s %-18s %-18s\n", "", "editor model", "arithmetic host"
+      split("Line Paired", styles, " "); split("Stream Column", blocks, " ")
+      for (s = 1; s <= 2; s++) for (b = 1; b <= 2; b++) {
+        tail = "/" styles[s] "/" blocks[b] "/lines:1000000"
+        printf "  %-16s %s   %s\n", styles[s] " " blocks[b], cell("Walk/Model" tail), cell("Walk/Arithmetic" tail)
+      }
+    }' "$results/benchmarks.json"
+fi
+
+if [ -f "$results/arrow_key.txt" ]; then
+  echo "An arrow key in the terminal editor (quillet-edit in tmux)"
+  sed 's/^/  /' "$results/arrow_key.txt"
+fi

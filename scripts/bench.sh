@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The benchmarks in one command: builds the release preset, runs the Google
-# benchmarks (bench/), times quillet-edit against sed and awk
-# (bench/compare_with_sed.sh) and prints a summary. Everything measured is
-# kept in build/release/bench-results/. Each Google benchmark runs three
-# times and the summary takes the medians, as do the hyperfine ratios: other
-# work on the machine moves single runs a lot. Extra arguments go to the
-# Google benchmark program, e.g. --benchmark_filter=Walk/Arithmetic.
+# The benchmarks in one command, from one run: builds the release preset,
+# runs the Google benchmarks (bench/: the block walk, the entry points, the
+# terminal editor's open, F11 and undo on a large file), times quillet-edit
+# against sed, mawk and cat on 1,000,000 and 10,000,000 lines
+# (bench/compare_tools.sh), an arrow key on a 5 MB line (bench/arrow_key.sh)
+# and prints a summary. Everything measured is kept in
+# build/release/bench-results/. Figures move with other work on the
+# machine: compare figures of one run only. Extra arguments go to the Google
+# benchmark program, e.g. --benchmark_filter=Interactive.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh bench
@@ -16,12 +18,14 @@ results=$build/bench-results
 cmake --preset release -DQUILLET_BUILD_TESTS=OFF
 # Only what is measured, so that a test elsewhere in the tree cannot stop it.
 cmake --build --preset release -j "$(nproc)" --target quillet_bench quillet quillet-edit
+rm -rf "$results"
 mkdir -p "$results"
 
 "$build/quillet_bench" --benchmark_out="$results/benchmarks.json" \
   --benchmark_out_format=json --benchmark_repetitions=3 \
   --benchmark_report_aggregates_only=true --benchmark_min_time=0.2 "$@"
-bash bench/compare_with_sed.sh "$build/quillet-edit" "$results"
+bash bench/compare_tools.sh "$build/quillet-edit" "$results"
+bash bench/arrow_key.sh "$build/quillet-edit" "$results"
 
 echo
 bash bench/summarize.sh "$results" | tee "$results/summary.txt"

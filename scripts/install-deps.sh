@@ -8,7 +8,7 @@ set -euo pipefail
 declare -A group_packages=(
   [build]="cmake ninja-build g++ libncurses-dev"
   [test]="cmake ninja-build g++ libncurses-dev libgtest-dev g++-mingw-w64-i686 wine wine32:i386 tmux binutils-mingw-w64-i686"
-  [bench]="cmake ninja-build g++ libncurses-dev libbenchmark-dev hyperfine gawk sed"
+  [bench]="cmake ninja-build g++ libncurses-dev libbenchmark-dev mawk sed time tmux"
   [fuzz]="cmake ninja-build clang libclang-rt-14-dev"
 )
 
