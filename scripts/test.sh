@@ -54,7 +54,10 @@ for log in fuzz deb win32-tests; do
   case $log in
     fuzz) [ -f "$logs/fuzz" ] && grep -E '^[A-Za-z0-9_]+: (ok|FAILED|not built)' "$logs/fuzz" | sed 's/^/fuzz: /' ;;
     deb) [ -f "$logs/deb" ] && grep -E '^(deb_install_test|CPack: - package):? ' "$logs/deb" | sed 's/^/deb: /' ;;
-    win32-tests) ctest_summary "$logs/win32-tests" | sed 's/^/win32: /' ;;
+    win32-tests)
+      # The Wine run is one ctest test; its cases' count is GoogleTest's line.
+      grep -oE '\[  (PASSED|FAILED)  \] .*' "$logs/win32-tests" | sed 's/^/win32 under Wine: /'
+      ctest_summary "$logs/win32-tests" | sed 's/^/win32: /' ;;
   esac
 done
 if [ ${#failed[@]} -gt 0 ]; then
