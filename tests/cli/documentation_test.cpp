@@ -57,17 +57,19 @@ std::vector<std::string> Words(const std::string &text, Keep keep) {
 // Key names: Home, F11, Ctrl+Z, Alt+Shift+arrows ...
 bool IsKey(std::string_view word) {
     static const Names kModifiers{"Ctrl", "Alt", "Shift"};
-    static const Names kKeys{"Home", "End",    "PgUp",      "PgDn",   "Esc",
+    static const Names kKeys{"Home",  "End", "PgUp",      "PgDn",   "Esc",
                              "Enter", "Tab", "Backspace", "Delete", "arrows"};
+    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
     int modifiers = 0;
-    for (size_t plus; (plus = word.find('+')) != std::string_view::npos; word.remove_prefix(plus + 1)) {
+    for (size_t plus; (plus = word.find('+')) != std::string_view::npos;) {
         if (!kModifiers.contains(std::string(word.substr(0, plus)))) return false;
         ++modifiers;
+        word.remove_prefix(plus + 1);
     }
     const bool function = word.size() >= 2 && word.size() <= 3 && word[0] == 'F' &&
-                          std::isdigit(static_cast<unsigned char>(word[1])) &&
-                          std::isdigit(static_cast<unsigned char>(word.back()));
-    const bool letter = modifiers > 0 && word.size() == 1 && std::isupper(static_cast<unsigned char>(word[0]));
+                          digit(word[1]) && digit(word.back());
+    const bool letter = modifiers > 0 && word.size() == 1 &&
+                        std::isupper(static_cast<unsigned char>(word[0])) != 0;
     return function || letter || kKeys.contains(std::string(word));
 }
 
