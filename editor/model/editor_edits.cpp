@@ -209,27 +209,19 @@ bool EditorModel::ContinuesRunAbove(int line, const LineOp &op) {
         return false;
     }
 
-    Segment parts[3];
-    size_t count = 0;
-    size_t first = place.segment;
-    if (ops.size() == above.opsCount) {
-        parts[count] = above;
-        ++parts[count++].lines;
-        --first;
-    } else {
-        parts[count] = mine.Line(0);
-        parts[count].opsFirst = above.opsFirst;
-        parts[count++].opsCount = static_cast<uint32_t>(ops.size());
-    }
-    if (mine.lines > 1) {
-        parts[count] = mine.Line(1);
-        parts[count++].lines = mine.lines - 1;
-    }
     ScopedUndoGroup group(*this);
-    journal_.Reserve(place.segment + 1 - first);
-    segments_.Reserve(count);
-    journal_.Replace(segments_, first, place.segment + 1, {parts, count});
     ++generation_;
+    if (ops.size() == above.opsCount) {
+        // In place: the run grows by a line, the segment below shrinks.
+        journal_.Reserve(2);
+        journal_.Note(segments_, place.segment - 1, place.segment + 1, mine.lines > 1 ? 2 : 1);
+        segments_.MoveHeadLineUp(place.segment);
+        return true;
+    }
+    journal_.Reserve(1);
+    segments_.Reserve(1);
+    journal_.Note(segments_, place.segment, place.segment + 1, mine.lines > 1 ? 2 : 1);
+    segments_.SplitHeadLine(place.segment, above.opsFirst, static_cast<uint32_t>(ops.size()));
     return true;
 }
 

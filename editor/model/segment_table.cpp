@@ -71,4 +71,38 @@ void SegmentTable::Replace(size_t first, size_t last, std::span<const Segment> w
     lastFound_ = std::min(first, segments_.size() - 1);
 }
 
+
+
+void SegmentTable::MoveHeadLineUp(size_t index) {
+    ++segments_[index - 1].lines;
+    Segment &rest = segments_[index];
+    ++rest.origin;
+    ++firstLines_[index];
+    if (--rest.lines == 0) {
+        segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(index));
+        firstLines_.erase(firstLines_.begin() + static_cast<std::ptrdiff_t>(index));
+        lastFound_ = index - 1;
+    }
+}
+
+
+void SegmentTable::SplitHeadLine(size_t index, uint32_t opsFirst, uint32_t opsCount) {
+    Segment head = segments_[index].Line(0);
+    head.opsFirst = opsFirst;
+    head.opsCount = opsCount;
+    if (segments_[index].lines == 1) {
+        segments_[index] = head;
+        return;
+    }
+    Reserve(1);
+    Segment &rest = segments_[index];
+    ++rest.origin;
+    --rest.lines;
+    const auto at = static_cast<std::ptrdiff_t>(index);
+    segments_.insert(segments_.begin() + at, head);
+    firstLines_.insert(firstLines_.begin() + at, firstLines_[index]);
+    ++firstLines_[index + 1];
+    lastFound_ = index;
+}
+
 }  // namespace quillet::editor

@@ -73,6 +73,13 @@ public:
     // table keeps other segments).
     void Replace(size_t first, size_t last, std::span<const Segment> with);
 
+    // The first line of segment `index` becomes the last of the one above
+    // (which must continue into it); a segment left empty goes.
+    void MoveHeadLineUp(size_t index);
+    // The first line of segment `index` becomes a segment of its own, before
+    // the rest, with the edits given.
+    void SplitHeadLine(size_t index, uint32_t opsFirst, uint32_t opsCount);
+
 private:
     std::vector<Segment> segments_;
     std::vector<int32_t> firstLines_;

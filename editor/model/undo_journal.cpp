@@ -92,19 +92,22 @@ bool UndoJournal::FoldIntoLast(const SegmentTable &table, size_t first, size_t l
 
 void UndoJournal::Replace(SegmentTable &table, size_t first, size_t last,
                           std::span<const Segment> with) {
+    Note(table, first, last, with.size());
+    table.Replace(first, last, with);
+}
+
+void UndoJournal::Note(const SegmentTable &table, size_t first, size_t last, size_t with) {
     if (!enabled_) {
         unrecordedChange_ = true;
-        table.Replace(first, last, with);
         return;
     }
     if (!redo_.groups.empty()) redo_.Clear();
     if (pending_) OpenPendingGroup();
-    if (!FoldIntoLast(table, first, last, with.size())) {
+    if (!FoldIntoLast(table, first, last, with)) {
         const std::span<const Segment> removed = table.Range(first, last);
-        undo_.replacements.push_back({first, with.size(), undo_.pool.size(), removed.size()});
+        undo_.replacements.push_back({first, with, undo_.pool.size(), removed.size()});
         undo_.pool.insert(undo_.pool.end(), removed.begin(), removed.end());
     }
-    table.Replace(first, last, with);
 }
 
 bool UndoJournal::Move(Stack &from, Stack &to, SegmentTable &table, EditorState &state) {

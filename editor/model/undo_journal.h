@@ -47,6 +47,9 @@ public:
     // caller does it): noted in the open group, or, when off, noted as a
     // change. Forgets what could be redone.
     void Replace(SegmentTable &table, size_t first, size_t last, std::span<const Segment> with);
+    // The same for a replacement the caller makes itself, of segments
+    // [first, last) with `with` segments, right after this call.
+    void Note(const SegmentTable &table, size_t first, size_t last, size_t with);
 
     bool CanUndo() const { return !undo_.groups.empty() && depth_ == 0; }
     bool CanRedo() const { return !redo_.groups.empty() && depth_ == 0; }
