@@ -218,10 +218,14 @@ bool EditorModel::ContinuesRunAbove(int line, const LineOp &op) {
         segments_.MoveHeadLineUp(place.segment);
         return true;
     }
+    // Read before the table may grow: `mine` and `above` point into it.
+    const size_t pieces = mine.lines > 1 ? 2 : 1;
+    const uint32_t shared = above.opsFirst;
+    const auto count = static_cast<uint32_t>(ops.size());
     journal_.Reserve(1);
     segments_.Reserve(1);
-    journal_.Note(segments_, place.segment, place.segment + 1, mine.lines > 1 ? 2 : 1);
-    segments_.SplitHeadLine(place.segment, above.opsFirst, static_cast<uint32_t>(ops.size()));
+    journal_.Note(segments_, place.segment, place.segment + 1, pieces);
+    segments_.SplitHeadLine(place.segment, shared, count);
     return true;
 }
 
