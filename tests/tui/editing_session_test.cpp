@@ -66,7 +66,7 @@ TEST_F(TerminalEditor, AnEmptyMenuItemIsARowOfItsOwn) {
 
 TEST_F(TerminalEditor, ColumnBlockByTheToggleKey) {
     OpenSample();
-    terminal->Keys({"Down", "Down", "Down", "F7", "Down", "Down", "Right", "Right"});
+    terminal->Keys({"Down", "Down", "Down", "C-b", "Down", "Down", "Right", "Right"});
     terminal->WaitFor("6:3   column block");
     OpenKindMenu();
     terminal->Keys({"Down", "Enter"});

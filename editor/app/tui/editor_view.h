@@ -1,7 +1,8 @@
 #pragma once
 // The editor's screen: a status line on top (file, modified mark, line:col,
-// block kind), the text with line numbers, the marked block in reverse, and
-// a line of keys at the bottom.
+// block kind, total lines, line ending, read-only), the text with line
+// numbers, the marked block in reverse, a mark at the right edge of a line
+// that runs on past it, and a line of keys at the bottom.
 #include <string>
 
 #include "editor/model/editor_model.h"
@@ -13,6 +14,7 @@ struct ViewState {
     int top = 0;   // first line shown
     int left = 0;  // first text cell shown
     bool columnSelection = false;
+    bool readOnly = false;  // the file may not be written by this user
     std::string message;  // shown in the status line until the next key
 };
 
