@@ -1,5 +1,6 @@
 #include "editor/app/tui/editor_session.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -26,9 +27,12 @@ std::string BaseName(const std::string &path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// An existing file this user may not write to.
+// An existing file this user may not write to, or that nobody may (root
+// may still replace it, but it is meant to be left alone).
 bool ReadOnly(const std::string &path) {
-    return !FileIsMissing(path) && access(path.c_str(), W_OK) != 0;
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) return false;
+    return access(path.c_str(), W_OK) != 0 || (status.st_mode & 0222) == 0;
 }
 
 // "LINE" or "LINE:COLUMN" (also "LINE,COLUMN"), counted from 1.
@@ -344,13 +348,14 @@ bool EditorSession::Save() {
         view_.message = "saved";
         return true;
     }
-    view_.message = error + "; save it elsewhere, or Esc";
+    view_.message = error;
     return SaveAs();
 }
 
 bool EditorSession::SaveAs() {
     std::string path = path_;
     for (;;) {
+        Redraw();  // the dialog lies over the status line's word on the last try
         const std::optional<std::string> answer = AskSaveAs(path, "Save as", [this] { Redraw(); });
         if (!answer || answer->empty()) {
             view_.message = "not saved";

@@ -48,6 +48,21 @@ void DrawOverflowMark(const editor::EditorModel &model, const ViewState &view, i
     mvchgat(y, x, 1, A_BOLD, 0, nullptr);
 }
 
+// The message of the last key, else the keys. A message too long for the
+// row keeps its end, where the reason stands.
+void DrawBottomLine(const ViewState &view) {
+    if (view.message.empty()) {
+        DrawText(LINES - 1, 0, kKeyHelp, COLS, A_NORMAL);
+        return;
+    }
+    std::string_view shown = view.message;
+    const bool cut = CellWidth(shown) > COLS;
+    while (!shown.empty() && CellWidth(shown) > COLS - 3)
+        shown.remove_prefix(static_cast<size_t>(NextPosition(shown, 0)));
+    const int x = cut ? DrawText(LINES - 1, 0, "...", COLS, A_BOLD) : 0;
+    DrawText(LINES - 1, x, shown, COLS - x, A_BOLD);
+}
+
 void DrawStatus(const editor::EditorModel &model, const ViewState &view) {
     const editor::TextPosition cursor = model.Cursor();
     std::string status = " " + view.name + (model.Modified() ? " *" : "") + "   " +
@@ -55,7 +70,6 @@ void DrawStatus(const editor::EditorModel &model, const ViewState &view) {
                          "   " + BlockName(model.CurrentBlock().kind) + "   " +
                          FileFacts(model, view);
     if (view.columnSelection) status += " (column selection on)";
-    if (!view.message.empty()) status += "   " + view.message;
     FillCells(0, 0, COLS, A_REVERSE);
     DrawText(0, 0, status, COLS, A_REVERSE);
 }
@@ -134,7 +148,7 @@ void DrawEditorScreen(const editor::EditorModel &model, const ViewState &view) {
         DrawLine(model, view, view.top + row, kFirstTextRow + row);
         DrawOverflowMark(model, view, view.top + row, kFirstTextRow + row);
     }
-    if (LINES >= 3) DrawText(LINES - 1, 0, kKeyHelp, COLS, A_NORMAL);
+    if (LINES >= 3) DrawBottomLine(view);
 
     const editor::TextPosition cursor = model.Cursor();
     const int cell = CellOf(model.LineText(cursor.line), cursor.pos);
