@@ -28,17 +28,15 @@ public:
         return static_cast<size_t>(begin - text.begin());
     }
 
+    // The forward search again and again: most lines hold no match, and one
+    // forward pass over them is quicker than any backward one.
     size_t Reverse(std::string_view text, size_t before) const {
-        if (before == 0 || text.size() < needle_.size()) return std::string_view::npos;
-        const size_t last = std::min(before - 1, text.size() - needle_.size());
-        if (caseSensitive_) return text.rfind(needle_, last);
-        for (size_t at = last + 1; at-- > 0;) {
-            if (std::equal(folded_.begin(), folded_.end(), text.begin() + static_cast<std::ptrdiff_t>(at),
-                           FoldedEqual{})) {
-                return at;
-            }
+        size_t last = std::string_view::npos;
+        for (size_t at = Forward(text, 0); at != std::string_view::npos && at < before;
+             at = Forward(text, at + 1)) {
+            last = at;
         }
-        return std::string_view::npos;
+        return last;
     }
 
 private:
