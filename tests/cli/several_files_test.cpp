@@ -141,4 +141,17 @@ TEST_F(QuilletEdit, ABackupHoldsTheTextAsRead) {
     EXPECT_FALSE(fs::exists(other + ".bak"));
 }
 
+// A link planted where the backup goes is replaced, not followed.
+TEST_F(QuilletEdit, ABackupReplacesALinkInItsPlace) {
+    const std::string file = folder.Write("text.c", "x\n");
+    const std::string victim = folder.Write("victim", "keep me\n");
+    const fs::path backup = folder.path() / "text.c.bak";
+    fs::create_symlink(victim, backup);
+    const ProgramResult result = Edit({"--kind", "1", "-i.bak", file});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(ReadBytes(victim), "keep me\n");
+    EXPECT_FALSE(fs::is_symlink(backup));
+    EXPECT_EQ(ReadBytes(backup), "x\n");
+}
+
 }  // namespace

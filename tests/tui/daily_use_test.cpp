@@ -29,10 +29,13 @@ TEST_F(TerminalEditor, TypingIsUndoneAWordAtATimeAndRedone) {
     terminal->Keys({"C-z"});
     terminal->WaitFor("nothing to undo");
     EXPECT_EQ(terminal->Screen().find(" sample.c *"), std::string::npos);
-    for (const char *text : {"  1 int /* A small", "  1 int one /* A small", "  1 int one two/*"}) {
-        terminal->Keys({"C-r"});
-        terminal->WaitFor(text);
-    }
+    // Ctrl+Shift+Z as terminals that report modifiers send it, then Ctrl+R.
+    terminal->Type("\x1b[122;6u");
+    terminal->WaitFor("  1 int /* A small");
+    terminal->Type("\x1b[27;6;90~");
+    terminal->WaitFor("  1 int one /* A small");
+    terminal->Keys({"C-r"});
+    terminal->WaitFor("  1 int one two/*");
     terminal->Keys({"C-r"});
     terminal->WaitFor("nothing to redo");
 }

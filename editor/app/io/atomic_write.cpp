@@ -53,7 +53,7 @@ void SyncFolder(const std::string &folder) {
 
 void WriteFileAtomically(const std::string &path, const std::function<bool(std::FILE *)> &write,
                          const std::string &attributesOf) {
-    const std::string target = ReplacedFile(path);
+    const std::string target = attributesOf.empty() ? ReplacedFile(path) : path;
     struct stat old {};
     const std::string &model = attributesOf.empty() ? target : attributesOf;
     const bool exists = stat(model.c_str(), &old) == 0;
