@@ -99,8 +99,13 @@ TEST_F(TerminalEditor, SearchesForwardAgainBackwardAndWithCase) {
     terminal->Type("SQUARE");
     terminal->Keys({"Enter"});
     terminal->WaitFor("4:12   stream block");
+    // The dialog keeps the text; from the match found it goes on past it.
+    terminal->Keys({"F7"});
+    terminal->WaitFor("Reverse search");
+    terminal->Keys({"Enter"});
+    terminal->WaitFor("8:19   stream block");
     // Again: Shift+F7, or F3.
-    const char *next[] = {"8:19", "11:18", "17:27"};
+    const char *next[] = {"11:18", "17:27"};
     for (const char *place : next) {
         terminal->Keys({"S-F7"});
         terminal->WaitFor(std::string(place) + "   stream block");

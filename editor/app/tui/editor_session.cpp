@@ -301,9 +301,14 @@ void EditorSession::Search(bool ask) {
         if (!request || request->text.empty()) return;
         lastSearch_ = *request;
     }
-    // Searching again starts past the match the cursor stands on.
+    // A forward search starts past the match the cursor stands on (the one
+    // found last, still marked).
     editor::TextPosition from = model_.Cursor();
-    if (!ask && !lastSearch_.options.reverse) ++from.pos;
+    const editor::Block &block = model_.CurrentBlock();
+    const bool onMatch = block.kind == editor::BlockKind::Stream && block.startLine == from.line &&
+                         block.endLine == from.line && block.startColumn == from.pos &&
+                         block.endColumn - block.startColumn == static_cast<int>(lastSearch_.text.size());
+    if (onMatch && !lastSearch_.options.reverse) ++from.pos;
     const std::optional<SearchMatch> match = FindText(model_, lastSearch_.text, from, lastSearch_.options);
     if (!match) {
         view_.message = "not found: " + lastSearch_.text;
