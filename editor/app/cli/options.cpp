@@ -209,7 +209,7 @@ Settings live in $QUILLET_REGISTRY, else $XDG_CONFIG_HOME/quillet/registry.reg,
 else ~/.config/quillet/registry.reg.
 Errors are reported in one line each on standard error with exit status 2.
 
-Keys in the editor (F1 there lists them all): arrows, Home/End, PgUp/PgDn,
+Keys in the editor: F1 lists them all; arrows, Home/End, PgUp/PgDn,
 Ctrl+Home/End move; Alt+F8 (or Ctrl+G) goes to a line; Shift+arrows mark a
 stream block, Alt+Shift+arrows (or Ctrl+B, then arrows) a column block;
 Ctrl+Ins, Shift+Del, Shift+Ins (or Ctrl+C, Ctrl+X, Ctrl+V) copy, cut and
