@@ -26,20 +26,23 @@ protected:
 TEST_F(SeveralFiles, PrintedTheyAreOneTextWithLinesCountedOn) {
     struct Case {
         std::vector<std::string> arguments;
+        std::vector<const std::string *> files;
         std::string expected;
     };
     const Case cases[] = {
         // Line 4 is b's first; b's last line gets a break so c starts its own.
-        {{"--kind", "1", "--lines", "3-5"}, "a1\na2\n//a3\n//b1\r\n//b2\nc1\nc2\nc3\n"},
-        {{"--kind", "2", "--lines", "$"}, "a1\na2\na3\nb1\r\nb2\nc1\nc2\n/*c3*/\n"},
-        {{"--kind", "3"}, "#a1\n#a2\n#a3\n#b1\r\n#b2\n#c1\n#c2\n#c3\n"},
+        {{"--kind", "1", "--lines", "3-5"}, {&a, &b, &c}, "a1\na2\n//a3\n//b1\r\n//b2\nc1\nc2\nc3\n"},
+        {{"--kind", "2", "--lines", "$"}, {&a, &b, &c}, "a1\na2\na3\nb1\r\nb2\nc1\nc2\n/*c3*/\n"},
+        {{"--kind", "3"}, {&a, &b, &c}, "#a1\n#a2\n#a3\n#b1\r\n#b2\n#c1\n#c2\n#c3\n"},
+        // The last file's missing line break stays missing.
+        {{"--kind", "1", "--lines", "1,4"}, {&c, &b}, "//c1\n//c2\n//c3\n//b1\r\nb2"},
     };
     for (const Case &k : cases) {
         std::vector<std::string> arguments = k.arguments;
-        arguments.insert(arguments.end(), {a, b, c});
+        for (const std::string *file : k.files) arguments.push_back(*file);
         const ProgramResult result = Edit(arguments);
         EXPECT_EQ(result.exitStatus, 0) << result.err;
-        EXPECT_EQ(result.out, k.expected) << k.arguments[3 % k.arguments.size()];
+        EXPECT_EQ(result.out, k.expected);
     }
     EXPECT_EQ(ReadBytes(b), "b1\r\nb2");
 }

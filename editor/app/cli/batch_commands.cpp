@@ -52,17 +52,17 @@ void Load(editor::EditorModel &model, editor::ByteBuffer bytes, const std::strin
 }
 
 // sed reads several files as one text; a file that does not end its last
-// line gets a line break, so the next one starts a line of its own. A file
-// that cannot be read is reported and left out.
+// line gets a line break when another file follows, so that one starts a
+// line of its own. A file that cannot be read is reported and left out.
 editor::ByteBuffer ReadAsOneText(const std::vector<std::string> &files, bool &failed) {
     if (files.size() == 1) return ReadInput(files.front());
     std::vector<char> joined;
     for (const std::string &file : files) {
         try {
             const editor::ByteBuffer bytes = ReadInput(file);
-            joined.reserve(joined.size() + bytes.size() + 2);
+            if (bytes.size() == 0) continue;
+            if (!joined.empty() && joined.back() != '\n') joined.push_back('\n');
             joined.insert(joined.end(), bytes.data(), bytes.data() + bytes.size());
-            if (bytes.size() != 0 && joined.back() != '\n') joined.push_back('\n');
         } catch (const CommandError &error) {
             ReportError(error.what());
             failed = true;
