@@ -172,6 +172,15 @@ TEST_F(TerminalEditor, TheStatusLineTellsLinesEndingReadOnlyAndALongLinesEdge) {
     terminal->Keys({"End"});
     const std::string scrolled = terminal->WaitFor("1:151");
     EXPECT_EQ(scrolled.find("\xc2\xbb"), std::string::npos) << scrolled;
+
+    // Saving does not go round the permissions: Save As is offered instead.
+    terminal->Type("!");
+    terminal->Keys({"F2"});
+    const std::string offered = terminal->WaitFor("Save the text as");
+    EXPECT_NE(offered.find("is read-only"), std::string::npos) << offered;
+    terminal->Keys({"Escape"});
+    terminal->WaitFor("not saved");
+    EXPECT_EQ(ReadBytes(crlf), std::string(150, 'w') + "\r\nshort\r\nend\r\n");
 }
 
 TEST_F(TerminalEditor, CopiesCutsAndPastesStreamAndColumnBlocks) {

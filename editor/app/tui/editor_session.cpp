@@ -348,6 +348,12 @@ bool EditorSession::WriteTo(const std::string &path, std::string &error) {
 }
 
 bool EditorSession::Save() {
+    // Replacing the file would go round its permissions (the folder allows
+    // the rename): a read-only file is saved elsewhere.
+    if (view_.readOnly) {
+        view_.message = path_ + " is read-only: save the text under another name";
+        return SaveAs();
+    }
     std::string error;
     if (WriteTo(path_, error)) {
         view_.message = "saved";

@@ -34,11 +34,22 @@ std::string FileFacts(const editor::EditorModel &model, const ViewState &view) {
     return facts;
 }
 
+// Whether the text takes more than `cells` cells; it looks no further.
+bool RunsPast(std::string_view text, int cells) {
+    int cell = 0;
+    for (int pos = 0; pos < static_cast<int>(text.size());) {
+        const Glyph glyph = GlyphAt(text, pos, cell);
+        cell += glyph.cells;
+        pos += glyph.bytes;
+        if (cell > cells) return true;
+    }
+    return false;
+}
+
 // A line that runs on past the right edge ends in a mark there.
 void DrawOverflowMark(const editor::EditorModel &model, const ViewState &view, int line, int y) {
-    const std::string_view text = model.LineText(line);
     const int columns = TextColumns(model);
-    if (CellOf(text, static_cast<int>(text.size())) <= view.left + columns) return;
+    if (!RunsPast(model.LineText(line), view.left + columns)) return;
     const int x = GutterWidth(model) + columns - 1;
     if (Utf8Display()) {
         mvaddstr(y, x, "\xc2\xbb");  // »

@@ -36,7 +36,7 @@ constexpr HelpRow kRows[] = {
     {"F7, or Ctrl+F", "search: the text, case sensitive, reverse search"},
     {"Shift+F7, or F3", "search again, the same way"},
     {nullptr, "Files and the plug-in"},
-    {"F2, or Ctrl+S", "save"},
+    {"F2, or Ctrl+S", "save (a read-only file: under another name)"},
     {"Shift+F2, or Ctrl+O", "save as (also offered when a save fails)"},
     {"F11", "plug-in commands (\"Quillet\": the comment kinds)"},
     {"F9", "plug-in configuration"},
