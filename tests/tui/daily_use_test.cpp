@@ -64,7 +64,11 @@ TEST_F(TerminalEditor, APauseOrACursorMoveStartsANewUndoStep) {
 TEST_F(TerminalEditor, APluginCommandIsOneStepAndIsRedone) {
     OpenSample();
     terminal->Keys({"Down", "Down", "Down", "S-Down", "S-Down", "S-Down"});
-    OpenKindMenu();
+    // Ctrl+P stands in for F11, which terminals often keep.
+    terminal->Keys({"C-p"});
+    terminal->WaitFor("Plug-in commands");
+    terminal->Keys({"Enter"});
+    terminal->WaitFor("<!-- ... -->");
     terminal->Keys({"Enter"});
     terminal->WaitFor("  6 //}");
     terminal->Keys({"C-z"});
@@ -90,6 +94,9 @@ TEST_F(TerminalEditor, F1ShowsTheKeysAndTheHelpLinePointsAtIt) {
     terminal->Keys({"Escape"});
     terminal->WaitFor("  1 /* A small program");
     terminal->WaitFor("Keys of quillet-edit", false);
+    // For terminals that keep F1 to themselves.
+    terminal->Keys({"M-h"});
+    terminal->WaitFor("Keys of quillet-edit");
 }
 
 TEST_F(TerminalEditor, SearchesForwardAgainBackwardAndWithCase) {

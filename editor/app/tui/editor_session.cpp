@@ -80,7 +80,7 @@ void EditorSession::Handle(const Key &key) {
     typing_.End();
     if (key.IsMovement()) return Move(key);
     if (HandleEdit(key)) return;
-    if (key.IsFunction(1)) {
+    if (key.IsFunction(1) || (key.alt && key.Is(KeyCode::Text) && key.text == "h")) {
         ShowHelpScreen([this] { Redraw(); });
     } else if ((key.IsFunction(2) && key.shift) || key.IsControl('o')) {
         SaveAs();
@@ -96,7 +96,7 @@ void EditorSession::Handle(const Key &key) {
         ToggleColumnSelection();
     } else if (key.IsFunction(9)) {
         OpenConfigurationMenu();
-    } else if (key.IsFunction(11)) {
+    } else if (key.IsFunction(11) || key.IsControl('p')) {
         OpenPluginMenu();
     } else if (key.IsFunction(10) || key.Is(KeyCode::Escape) || key.IsControl('q')) {
         Quit();

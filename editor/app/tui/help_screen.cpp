@@ -38,10 +38,10 @@ constexpr HelpRow kRows[] = {
     {nullptr, "Files and the plug-in"},
     {"F2, or Ctrl+S", "save (a read-only file: under another name)"},
     {"Shift+F2, or Ctrl+O", "save as (also offered when a save fails)"},
-    {"F11", "plug-in commands (\"Quillet\": the comment kinds)"},
+    {"F11, or Ctrl+P", "plug-in commands (\"Quillet\": the comment kinds)"},
     {"F9", "plug-in configuration"},
     {"Esc, F10, or Ctrl+Q", "quit (asks before dropping changes)"},
-    {"F1", "this help"},
+    {"F1, or Alt+H", "this help"},
 };
 
 constexpr int kKeysWidth = 42;
