@@ -26,6 +26,8 @@ TEST(Clipboard, CopiesStreamAndColumnBlocks) {
         {{BlockKind::Stream, 0, 2, 0, 4}, {"cd"}},
         {{BlockKind::Stream, 0, 4, 2, 1}, {"ef", "ghij", "k"}},
         {{BlockKind::Stream, 1, 0, 3, 0}, {"ghij", "kl", ""}},  // ends after the last break
+        // Past the last line, which has no break of its own.
+        {{BlockKind::Stream, 2, 1, 4, 0}, {"l", ""}},
         {{BlockKind::Column, 0, 1, 2, 5}, {"bcde", "hij ", "l   "}},
     };
     for (const auto &c : cases) {
@@ -62,6 +64,19 @@ TEST(Clipboard, PastesAtTheCursorAsOneUndoStep) {
         EXPECT_EQ(model.ToString(), kText);
         EXPECT_FALSE(model.CanUndo());
     }
+}
+
+// A lone CR is a byte of its line, but inserting it could end the line.
+TEST(Clipboard, AClipWithALoneCarriageReturnIsRefusedWhole) {
+    EditorModel model = LoadedModel("a\rb\ncd\n");
+    ASSERT_TRUE(model.SetBlock({BlockKind::Stream, 0, 0, 1, 1}));
+    const Clip clip = CopyBlock(model);
+    EXPECT_EQ(clip.rows, (std::vector<std::string>{"a\rb", "c"}));
+    EXPECT_FALSE(Pastable(clip));
+    ASSERT_TRUE(model.SetCursor({1, 2}));
+    EXPECT_FALSE(PasteClip(model, clip));
+    EXPECT_EQ(model.ToString(), "a\rb\ncd\n");
+    EXPECT_FALSE(model.CanUndo());
 }
 
 }  // namespace

@@ -36,12 +36,17 @@ Clip CopyBlock(const editor::EditorModel &model) {
         const int to = line == block.endLine ? block.endColumn : static_cast<int>(text.size());
         clip.rows.push_back(Part(text, from, to));
     }
-    // Ending at the start of the line after the last: the last break is in.
-    if (block.endLine == model.LineCount()) clip.rows.emplace_back();
     return clip;
 }
 
+bool Pastable(const Clip &clip) {
+    return std::none_of(clip.rows.begin(), clip.rows.end(), [](const std::string &row) {
+        return row.find_first_of("\r\n") != std::string::npos;
+    });
+}
+
 bool PasteClip(editor::EditorModel &model, const Clip &clip) {
+    if (!Pastable(clip)) return false;
     if (clip.empty()) return true;
     editor::ScopedUndoGroup group(model);
     const TextPosition at = model.Cursor();

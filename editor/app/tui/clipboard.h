@@ -19,8 +19,12 @@ struct Clip {
 // The marked block's text; an empty clip when none is marked. A column
 // block's rows are padded to its width.
 Clip CopyBlock(const editor::EditorModel &model);
+// Whether the clip can be pasted: a line may hold a lone carriage return
+// the model cannot insert (it would change where lines end).
+bool Pastable(const Clip &clip);
 // Inserts the clip at the cursor; the cursor goes to the end of a stream
-// paste and stays for a column one. False when the text cannot take it.
+// paste and stays for a column one. False, with nothing changed, for a clip
+// that is not pastable; false too when the text cannot take it.
 bool PasteClip(editor::EditorModel &model, const Clip &clip);
 
 }  // namespace quillet::app::tui

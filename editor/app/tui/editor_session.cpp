@@ -267,22 +267,29 @@ void EditorSession::Redo() {
     ForgetSelection();
 }
 
-void EditorSession::Copy() {
+// A block holding a lone carriage return could not be pasted back: it is
+// neither copied nor cut, so nothing is lost.
+bool EditorSession::TakeBlock(const char *verb) {
     if (model_.CurrentBlock().kind == editor::BlockKind::None) {
-        view_.message = "no block to copy";
-        return;
+        view_.message = std::string("no block to ") + verb;
+        return false;
     }
-    clipboard_ = CopyBlock(model_);
-    view_.message = "copied";
+    Clip clip = CopyBlock(model_);
+    if (!Pastable(clip)) {
+        view_.message = std::string("the block holds a lone carriage return, which cannot be "
+                                    "pasted: nothing to ") + verb;
+        return false;
+    }
+    clipboard_ = std::move(clip);
+    return true;
+}
+
+void EditorSession::Copy() {
+    if (TakeBlock("copy")) view_.message = "copied";
 }
 
 void EditorSession::Cut() {
-    if (model_.CurrentBlock().kind == editor::BlockKind::None) {
-        view_.message = "no block to cut";
-        return;
-    }
-    clipboard_ = CopyBlock(model_);
-    RemoveMarkedBlock();
+    if (TakeBlock("cut")) RemoveMarkedBlock();
 }
 
 void EditorSession::Paste() {

@@ -39,6 +39,9 @@ private:
     void DeleteLine();
     void Undo();
     void Redo();
+    // The marked block into the clipboard; false, saying why, when there is
+    // none or it could not be pasted.
+    bool TakeBlock(const char *verb);
     void Copy();
     void Cut();
     void Paste();
