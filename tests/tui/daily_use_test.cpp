@@ -184,7 +184,12 @@ TEST_F(TerminalEditor, TheStatusLineTellsLinesEndingReadOnlyAndALongLinesEdge) {
     terminal->Type("!");
     terminal->Keys({"F2"});
     const std::string offered = terminal->WaitFor("Save the text as");
-    EXPECT_NE(offered.find("is read-only"), std::string::npos) << offered;
+    EXPECT_NE(offered.find("is read-only: save the text under another name"), std::string::npos)
+        << offered;
+    // Its own name again is refused too.
+    terminal->Keys({"Enter"});
+    terminal->WaitFor("is read-only: choose another name");
+    terminal->WaitFor("Save the text as");
     terminal->Keys({"Escape"});
     terminal->WaitFor("not saved");
     EXPECT_EQ(ReadBytes(crlf), std::string(150, 'w') + "\r\nshort\r\nend\r\n");

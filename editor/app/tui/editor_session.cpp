@@ -380,6 +380,10 @@ bool EditorSession::SaveAs() {
             return false;
         }
         path = *answer;
+        if (ReadOnly(path)) {
+            view_.message = path + " is read-only: choose another name";
+            continue;
+        }
         if (path != path_ && !FileIsMissing(path) && !Confirm(path + " exists: replace it? (y/n)")) {
             continue;
         }
