@@ -33,12 +33,13 @@ void BM_SearchWholeText(benchmark::State &state) {
     // Forward from the first line; backward from the start of the last,
     // round the start of the text: either way the match is the last line
     // reached.
-    const editor::TextPosition from = options.reverse ? editor::TextPosition{kLines - 1, 0}
-                                                      : editor::TextPosition{0, 0};
+    const editor::TextPosition from =
+        options.reverse ? editor::TextPosition{kLines - 1, 0} : editor::TextPosition{0, 0};
     const std::string needle = options.caseSensitive ? "needle_at" : "NEEDLE_AT";
     for (auto _ : state) {
         const auto match = app::tui::FindText(model, needle, from, options);
-        if (!match || match->at.line != kLines - 1) state.SkipWithError("no match on the last line");
+        if (!match || match->at.line != kLines - 1)
+            state.SkipWithError("no match on the last line");
         benchmark::DoNotOptimize(match);
     }
     state.SetItemsProcessed(state.iterations() * kLines);

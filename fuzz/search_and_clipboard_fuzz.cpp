@@ -79,7 +79,8 @@ int Within(uint8_t value, int count) { return count <= 0 ? 0 : value % count; }
 
 std::vector<std::string> Lines(const EditorModel &model) {
     std::vector<std::string> lines;
-    for (int line = 0; line < model.LineCount(); ++line) lines.emplace_back(model.LineText(line));
+    for (int line = 0; line < model.LineCount(); ++line)
+        lines.emplace_back(model.LineText(line));
     return lines;
 }
 
@@ -89,7 +90,8 @@ void CheckCopyDeletePaste(EditorModel &model, const uint8_t *place) {
     TextPosition start{Within(place[0], lines), 0};
     start.pos = Within(place[1], static_cast<int>(model.LineText(start.line).size()) + 1);
     TextPosition end{Within(place[2], lines + 1), 0};
-    if (end.line < lines) end.pos = Within(place[3], static_cast<int>(model.LineText(end.line).size()) + 1);
+    if (end.line < lines)
+        end.pos = Within(place[3], static_cast<int>(model.LineText(end.line).size()) + 1);
     if (end < start) std::swap(start, end);
     if (!model.SetBlock({BlockKind::Stream, start.line, start.pos, end.line, end.pos})) return;
     const tui::Clip clip = tui::CopyBlock(model);
@@ -123,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!model.LoadBytes(text)) return 0;
     const int line = Within(place[0], model.LineCount());
     // Positions may lie past a line's end, as the cursor's can.
-    const TextPosition from{line, Within(place[1], static_cast<int>(model.LineText(line).size()) + 3)};
+    const TextPosition from{line,
+                            Within(place[1], static_cast<int>(model.LineText(line).size()) + 3)};
     CheckSearch(model, needle, from, options);
     CheckCopyDeletePaste(model, block);
     return 0;

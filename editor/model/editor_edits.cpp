@@ -156,13 +156,11 @@ bool EditorModel::Replay(bool redo) {
 
 // The step that reverts what reverting `step` is about to do.
 UndoStep EditorModel::InverseOf(const UndoStep &step) const {
-    const auto index = static_cast<size_t>(step.line);
-    switch (step.kind) {
-    case UndoStep::Kind::RestoreLine: return {UndoStep::Kind::RestoreLine, step.line, lines_[index]};
-    case UndoStep::Kind::RemoveLine: return {UndoStep::Kind::ReinsertLine, step.line, lines_[index]};
-    case UndoStep::Kind::ReinsertLine: break;
-    }
-    return {UndoStep::Kind::RemoveLine, step.line, {}};
+    using Kind = UndoStep::Kind;
+    // A line to reinsert may go past the last one: only the others are read.
+    if (step.kind == Kind::ReinsertLine) return {Kind::RemoveLine, step.line, {}};
+    const LineRecord &now = lines_[static_cast<size_t>(step.line)];
+    return {step.kind == Kind::RestoreLine ? Kind::RestoreLine : Kind::ReinsertLine, step.line, now};
 }
 
 void EditorModel::Revert(const UndoStep &step) {

@@ -31,7 +31,9 @@ TEST_F(SeveralFiles, PrintedTheyAreOneTextWithLinesCountedOn) {
     };
     const Case cases[] = {
         // Line 4 is b's first; b's last line gets a break so c starts its own.
-        {{"--kind", "1", "--lines", "3-5"}, {&a, &b, &c}, "a1\na2\n//a3\n//b1\r\n//b2\nc1\nc2\nc3\n"},
+        {{"--kind", "1", "--lines", "3-5"},
+         {&a, &b, &c},
+         "a1\na2\n//a3\n//b1\r\n//b2\nc1\nc2\nc3\n"},
         {{"--kind", "2", "--lines", "$"}, {&a, &b, &c}, "a1\na2\na3\nb1\r\nb2\nc1\nc2\n/*c3*/\n"},
         {{"--kind", "3"}, {&a, &b, &c}, "#a1\n#a2\n#a3\n#b1\r\n#b2\n#c1\n#c2\n#c3\n"},
         // The last file's missing line break stays missing.
@@ -39,7 +41,8 @@ TEST_F(SeveralFiles, PrintedTheyAreOneTextWithLinesCountedOn) {
     };
     for (const Case &k : cases) {
         std::vector<std::string> arguments = k.arguments;
-        for (const std::string *file : k.files) arguments.push_back(*file);
+        for (const std::string *file : k.files)
+            arguments.push_back(*file);
         const ProgramResult result = Edit(arguments);
         EXPECT_EQ(result.exitStatus, 0) << result.err;
         EXPECT_EQ(result.out, k.expected);
@@ -70,8 +73,7 @@ TEST_F(SeveralFiles, OneFailingFileLeavesTheOthersDone) {
     const ProgramResult inPlace =
         Edit({"--kind", "1", "--lines", "2", "-i", a, shortFile, absent, c});
     EXPECT_EQ(inPlace.exitStatus, 2);
-    EXPECT_NE(inPlace.err.find(shortFile + ": --lines: line 2 is past the end"),
-              std::string::npos)
+    EXPECT_NE(inPlace.err.find(shortFile + ": --lines: line 2 is past the end"), std::string::npos)
         << inPlace.err;
     EXPECT_NE(inPlace.err.find("cannot read " + absent), std::string::npos) << inPlace.err;
     EXPECT_EQ(ReadBytes(a), "a1\n//a2\na3\n");

@@ -17,10 +17,16 @@ constexpr const char *kText = "one\ntwo\r\nthree\n";
 
 // Each kind of line step: in one line, split, join, and a group of them.
 const std::function<void(EditorModel &)> kEdits[] = {
-    [](EditorModel &m) { ASSERT_TRUE(m.InsertText({0, 3}, " more")); },
-    [](EditorModel &m) { ASSERT_TRUE(m.SplitLine({1, 1})); },
+    [](EditorModel &m) {
+        ASSERT_TRUE(m.InsertText({0, 3}, " more"));
+    },
+    [](EditorModel &m) {
+        ASSERT_TRUE(m.SplitLine({1, 1}));
+    },
     [](EditorModel &m) { ASSERT_TRUE(m.JoinLines(0)); },
-    [](EditorModel &m) { ASSERT_TRUE(m.DeleteText({0, 0}, 2)); },
+    [](EditorModel &m) {
+        ASSERT_TRUE(m.DeleteText({0, 0}, 2));
+    },
     [](EditorModel &m) {
         ScopedUndoGroup group(m);
         ASSERT_TRUE(m.SetBlock({BlockKind::Column, 0, 1, 2, 2}));

@@ -86,9 +86,9 @@ TEST_F(TerminalEditor, F1ShowsTheKeysAndTheHelpLinePointsAtIt) {
         << editor;
     terminal->Keys({"F1"});
     const std::string help = terminal->WaitFor("Keys of quillet-edit");
-    for (const char *key : {"Shift+F7", "Alt+F8, or Ctrl+G", "Ctrl+Ins", "Shift+Del", "Shift+Ins",
-                            "Ctrl+Y", "Shift+F2", "Ctrl+Shift+Z, or Ctrl+R",
-                            "Alt+Shift+arrows, or Ctrl+B"}) {
+    for (const char *key :
+         {"Shift+F7", "Alt+F8, or Ctrl+G", "Ctrl+Ins", "Shift+Del", "Shift+Ins", "Ctrl+Y",
+          "Shift+F2", "Ctrl+Shift+Z, or Ctrl+R", "Alt+Shift+arrows, or Ctrl+B"}) {
         EXPECT_NE(help.find(key), std::string::npos) << key << "\n" << help;
     }
     terminal->Keys({"Escape"});

@@ -34,9 +34,7 @@ const std::vector<std::string> &RunMenu(PluginHost &host, editor::EditorModel &m
     return *answers.menuLabels();
 }
 
-std::string ShownName(const std::string &file) {
-    return file == "-" ? "standard input" : file;
-}
+std::string ShownName(const std::string &file) { return file == "-" ? "standard input" : file; }
 
 editor::ByteBuffer ReadInput(const std::string &file) {
     return file == "-" ? ReadDescriptorBytes(STDIN_FILENO, "standard input") : ReadFileBytes(file);
@@ -157,7 +155,8 @@ int CommentFiles(PluginHost &host, const Options &options) {
     bool warned = false;
     if (!options.inPlace && !options.separate) {
         editor::EditorModel model;
-        Load(model, ReadAsOneText(files, failed), files.size() == 1 ? ShownName(files[0]) : "the input");
+        Load(model, ReadAsOneText(files, failed),
+             files.size() == 1 ? ShownName(files[0]) : "the input");
         MarkChosenBlock(model, options, {});
         Comment(host, model, options, warned);
         Print(model);

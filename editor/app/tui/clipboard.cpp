@@ -10,8 +10,9 @@ using editor::TextPosition;
 std::string Part(std::string_view text, int from, int to) {
     from = std::min(from, static_cast<int>(text.size()));
     to = std::min(to, static_cast<int>(text.size()));
-    return from < to ? std::string(text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)))
-                     : std::string();
+    return from < to
+               ? std::string(text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)))
+               : std::string();
 }
 
 }  // namespace
@@ -55,7 +56,8 @@ bool PasteClip(editor::EditorModel &model, const Clip &clip) {
             const int line = at.line + static_cast<int>(i);
             if (line == model.LineCount()) {
                 const int last = line - 1;
-                if (!model.SplitLine({last, static_cast<int>(model.LineText(last).size())})) return false;
+                if (!model.SplitLine({last, static_cast<int>(model.LineText(last).size())}))
+                    return false;
             }
             if (!model.InsertText({line, at.pos}, clip.rows[i])) return false;
         }

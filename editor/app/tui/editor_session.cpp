@@ -38,7 +38,8 @@ bool ReadOnly(const std::string &path) {
 // "LINE" or "LINE:COLUMN" (also "LINE,COLUMN"), counted from 1.
 bool ReadPlace(std::string_view text, int &line, int &column) {
     const auto number = [](std::string_view digits, int &value) {
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), value);
         return !digits.empty() && error == std::errc{} && end == digits.data() + digits.size() &&
                value >= 1;
     };
@@ -276,8 +277,8 @@ bool EditorSession::TakeBlock(const char *verb) {
     }
     Clip clip = CopyBlock(model_);
     if (!Pastable(clip)) {
-        view_.message = std::string("the block holds a lone carriage return, which cannot be "
-                                    "pasted: nothing to ") + verb;
+        view_.message = "the block holds a lone carriage return, which cannot be pasted: not ";
+        view_.message += verb == std::string_view("copy") ? "copied" : "cut";
         return false;
     }
     clipboard_ = std::move(clip);
@@ -312,11 +313,13 @@ void EditorSession::Search(bool ask) {
     // found last, still marked).
     editor::TextPosition from = model_.Cursor();
     const editor::Block &block = model_.CurrentBlock();
-    const bool onMatch = block.kind == editor::BlockKind::Stream && block.startLine == from.line &&
-                         block.endLine == from.line && block.startColumn == from.pos &&
-                         block.endColumn - block.startColumn == static_cast<int>(lastSearch_.text.size());
+    const bool onMatch =
+        block.kind == editor::BlockKind::Stream && block.startLine == from.line &&
+        block.endLine == from.line && block.startColumn == from.pos &&
+        block.endColumn - block.startColumn == static_cast<int>(lastSearch_.text.size());
     if (onMatch && !lastSearch_.options.reverse) ++from.pos;
-    const std::optional<SearchMatch> match = FindText(model_, lastSearch_.text, from, lastSearch_.options);
+    const std::optional<SearchMatch> match =
+        FindText(model_, lastSearch_.text, from, lastSearch_.options);
     if (!match) {
         view_.message = "not found: " + lastSearch_.text;
         return;
@@ -384,7 +387,8 @@ bool EditorSession::SaveAs() {
             view_.message = path + " is read-only: choose another name";
             continue;
         }
-        if (path != path_ && !FileIsMissing(path) && !Confirm(path + " exists: replace it? (y/n)")) {
+        if (path != path_ && !FileIsMissing(path) &&
+            !Confirm(path + " exists: replace it? (y/n)")) {
             continue;
         }
         std::string error;

@@ -16,7 +16,7 @@ struct ViewState {
     int left = 0;  // first text cell shown
     bool columnSelection = false;
     bool readOnly = false;  // the file may not be written by this user
-    std::string message;  // shown on the bottom line, for the keys, until the next key
+    std::string message;    // shown on the bottom line, for the keys, until the next key
 };
 
 int TextRows();

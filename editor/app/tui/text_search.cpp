@@ -16,14 +16,16 @@ char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 
 class LineMatcher {
 public:
     LineMatcher(const std::string &needle, bool caseSensitive)
-        : needle_(needle), caseSensitive_(caseSensitive),
+        : needle_(needle),
+          caseSensitive_(caseSensitive),
           folded_(caseSensitive ? std::string() : FoldAll(needle)),
           searcher_(folded_.begin(), folded_.end(), FoldedHash{}, FoldedEqual{}) {}
 
     size_t Forward(std::string_view text, size_t from) const {
         if (from > text.size()) return std::string_view::npos;
         if (caseSensitive_) return text.find(needle_, from);
-        const auto [begin, end] = searcher_(text.begin() + static_cast<std::ptrdiff_t>(from), text.end());
+        const auto [begin, end] =
+            searcher_(text.begin() + static_cast<std::ptrdiff_t>(from), text.end());
         if (begin == text.end()) return std::string_view::npos;
         return static_cast<size_t>(begin - text.begin());
     }
@@ -47,7 +49,8 @@ private:
         bool operator()(char a, char b) const { return Folded(a) == Folded(b); }
     };
     static std::string FoldAll(std::string text) {
-        for (char &c : text) c = Folded(c);
+        for (char &c : text)
+            c = Folded(c);
         return text;
     }
 
@@ -78,7 +81,8 @@ std::optional<SearchMatch> FindText(const editor::EditorModel &model, const std:
         const size_t pos = static_cast<size_t>(from.pos);
         const size_t at = options.reverse ? matcher.Reverse(text, step == 0 ? pos : text.size() + 1)
                                           : matcher.Forward(text, step == 0 ? pos : 0);
-        if (at != std::string_view::npos) return SearchMatch{{line, static_cast<int>(at)}, length, wrapped};
+        if (at != std::string_view::npos)
+            return SearchMatch{{line, static_cast<int>(at)}, length, wrapped};
     }
     return std::nullopt;
 }
