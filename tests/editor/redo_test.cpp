@@ -24,6 +24,7 @@ const std::function<void(EditorModel &)> kEdits[] = {
         ASSERT_TRUE(m.SplitLine({1, 1}));
     },
     [](EditorModel &m) { ASSERT_TRUE(m.JoinLines(0)); },
+    [](EditorModel &m) { ASSERT_TRUE(m.JoinLines(m.LineCount() - 2)); },  // the last two
     [](EditorModel &m) {
         ASSERT_TRUE(m.DeleteText({0, 0}, 2));
     },
