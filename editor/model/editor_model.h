@@ -104,6 +104,9 @@ public:
     // An edit outside any group is a step of its own.
     void BeginUndoGroup();
     void EndUndoGroup() { journal_.EndGroup(); }
+    // The next group (or edit outside one) does not make an undo step of its
+    // own but goes on the last one, unless the text was saved in between.
+    void JoinNextEditToLastUndoStep() { journal_.JoinNextGroupToLast(); }
     // Undoes the last group, restoring the cursor and block from before it.
     // False when there is nothing to undo or a group is open.
     bool Undo();

@@ -22,6 +22,7 @@ bool UndoJournal::SetEnabled(bool enabled) {
     savedVersion_ = 0;
     unrecordedChange_ = !saved;
     pending_ = false;
+    joinNext_ = false;
     pendingState_ = {};
     enabled_ = enabled;
     return true;
@@ -36,12 +37,14 @@ void UndoJournal::Reset() {
     depth_ = 0;
     pending_ = false;
     groupOpen_ = false;
+    joinNext_ = false;
     pendingState_ = {};
 }
 
 void UndoJournal::EndGroup() {
     if (depth_ == 0 || --depth_ > 0) return;
     groupOpen_ = false;
+    joinNext_ = false;
     if (!pending_) return;
     // The group closed without a change.
     pending_ = false;
@@ -49,7 +52,11 @@ void UndoJournal::EndGroup() {
 }
 
 void UndoJournal::OpenPendingGroup() {
-    undo_.groups.push_back({undo_.replacements.size(), nextVersion_++, std::move(pendingState_)});
+    const bool join = joinNext_ && !undo_.groups.empty() && Version() != savedVersion_;
+    joinNext_ = false;
+    if (!join) {
+        undo_.groups.push_back({undo_.replacements.size(), nextVersion_++, std::move(pendingState_)});
+    }
     pendingState_ = {};
     pending_ = false;
     groupOpen_ = true;

@@ -39,6 +39,11 @@ public:
     }
     void EndGroup();
     bool InGroup() const { return depth_ > 0; }
+    // The next group to change the text is not a step of its own but goes
+    // on the last one (typing a word is undone at once); not across a save
+    // point. Asked for and not used, it lapses when the outermost group
+    // closes.
+    void JoinNextGroupToLast() { joinNext_ = true; }
 
     // Makes room so that noting the next Replace, of `replaced` segments,
     // cannot fail.
@@ -91,6 +96,7 @@ private:
     int depth_ = 0;
     bool pending_ = false;  // the open group has no replacement yet
     bool groupOpen_ = false;  // the last undo group is the open one
+    bool joinNext_ = false;
     EditorState pendingState_;
     Stack undo_;
     Stack redo_;
