@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "editor/app/host/host_ui.h"
+#include "editor/hosting/host_ui.h"
 #include "editor/app/tui/dialog_window.h"
 
 namespace quillet::app::tui {
@@ -19,7 +19,7 @@ FarDialogItem Item(int type, int x1, int y1, int x2, int y2, const std::string &
     item.X2 = x2;
     item.Y2 = y2;
     item.Flags = flags;
-    SetItemText(item, text);
+    hosting::SetItemText(item, text);
     return item;
 }
 
@@ -53,14 +53,14 @@ PromptItems Prompt(const std::string &title, const std::string &label, const std
 
 // The field's text when the first button (or Enter) closed the dialog.
 std::optional<std::string> Run(PromptItems &prompt, const std::function<void()> &redrawBehind) {
-    DialogRequest request;
+    hosting::DialogRequest request;
     request.x2 = kWidth;
     request.y2 = prompt.height;
     request.items = prompt.items;
     const int closedBy = RunDialogWindow(request, redrawBehind);
     redrawBehind();
     if (closedBy < 0 || closedBy != static_cast<int>(prompt.items.size()) - 2) return std::nullopt;
-    return std::string(ItemText(prompt.items[prompt.field]));
+    return std::string(hosting::ItemText(prompt.items[prompt.field]));
 }
 
 }  // namespace
