@@ -21,9 +21,16 @@ void EditorModel::BeginUndoGroup() {
 }
 
 void EditorModel::ApplyChange(const TextChange &change) {
-    block_.Apply(change);
     // An edit within one line moves only a cursor on that line.
     const bool inLine = change.kind == TextChange::Kind::Insert || change.kind == TextChange::Kind::Delete;
+    // A column block's line keeps the bytes it covered before the edit (the
+    // text has not changed yet), so an insertion at its edge moves the edge.
+    const Block &block = block_.block();
+    if (inLine && block.kind == BlockKind::Column && change.line >= block.startLine &&
+        change.line <= block.endLine && !block_.PinnedOn(change.line)) {
+        block_.Pin(change.line, ColumnSelectionOn(change.line));
+    }
+    block_.Apply(change);
     if (!inLine) {
         cursor_ = MapPosition(cursor_, change);
     } else if (cursor_.line == change.line) {

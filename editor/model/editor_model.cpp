@@ -6,6 +6,11 @@
 #include "editor/model/text_serializer.h"
 
 namespace quillet::editor {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
 
 EditorModel::EditorModel()
     : source_(ByteBuffer::CopyOf("")),
@@ -32,9 +37,14 @@ bool EditorModel::LoadFile(const std::filesystem::path &path) {
 bool EditorModel::Adopt(ByteBuffer bytes) {
     std::vector<LineRecord> lines;
     LineEnding dominant = LineEnding::Lf;
-    if (!SplitIntoLines(bytes.data(), bytes.size(), lines, dominant)) return false;
+    const bool mark = std::string_view(bytes.data(), bytes.size()).starts_with(kByteOrderMark);
+    const size_t skipped = mark ? kByteOrderMark.size() : 0;
+    if (!SplitIntoLines(bytes.data() + skipped, bytes.size() - skipped, lines, dominant)) {
+        return false;
+    }
 
     source_ = std::move(bytes);
+    byteOrderMark_ = mark;
     lines_ = std::move(lines);
     arena_.Clear();
     dominantEnding_ = dominant;
@@ -45,13 +55,14 @@ bool EditorModel::Adopt(ByteBuffer bytes) {
 }
 
 std::string EditorModel::ToString() const {
-    std::string text;
+    std::string text(byteOrderMark_ ? kByteOrderMark : std::string_view{});
     AppendText(lines_, {source_.data(), source_.size()}, text);
     return text;
 }
 
 bool EditorModel::WriteStream(std::FILE *file) const {
-    return WriteText(lines_, {source_.data(), source_.size()}, file);
+    return WriteText(lines_, {source_.data(), source_.size()},
+                     byteOrderMark_ ? kByteOrderMark : std::string_view{}, file);
 }
 
 bool EditorModel::WriteFile(const std::filesystem::path &path) {
@@ -74,6 +85,21 @@ std::string_view EditorModel::LineText(int line) const {
 LineEnding EditorModel::LineEndingOf(int line) const {
     if (line < 0 || line >= LineCount()) return LineEnding::None;
     return lines_[static_cast<size_t>(line)].ending;
+}
+
+bool EditorModel::SetTabSize(int cells) {
+    if (cells < 1 || cells > text::kMaxTabSize) return false;
+    tabSize_ = cells;
+    return true;
+}
+
+LineSelection EditorModel::ColumnSelectionOn(int line) const {
+    const Block &block = block_.block();
+    if (line < block.startLine || line > block.endLine) return {};
+    if (const auto pinned = block_.PinnedOn(line)) return *pinned;
+    const std::string_view text = LineText(line);
+    return {text::ByteFromCell(text, block.startColumn, tabSize_),
+            text::ByteFromCell(text, block.endColumn, tabSize_)};
 }
 
 bool EditorModel::SetBlock(const Block &block) {

@@ -1,0 +1,105 @@
+#include "editor/text/screen_cells.h"
+
+#include <algorithm>
+
+#include "editor/text/cell_width.h"
+#include "editor/text/utf8_chars.h"
+
+namespace quillet::text {
+namespace {
+
+int Length(std::string_view text) { return static_cast<int>(text.size()); }
+
+bool IsMark(std::string_view text, int at) {
+    if (at >= Length(text)) return false;
+    const Utf8Char ch = CharAt(text, static_cast<size_t>(at));
+    return ch.valid && ch.code >= 0x300 && CodePointCells(ch.code) == 0;
+}
+
+// Walks the line cluster by cluster (a character with the marks after it),
+// calling stop(start, end, firstCell, cells) until it returns true; gives
+// the byte and cell where the walk ended.
+template <typename Stop>
+void WalkClusters(std::string_view text, int tabSize, int &at, int &cell, Stop stop) {
+    at = 0;
+    cell = 0;
+    const int length = Length(text);
+    while (at < length) {
+        int end = at;
+        int cells = 0;
+        do {
+            const CellChar ch = CellCharAt(text, end, cell + cells, tabSize);
+            end += ch.bytes;
+            cells += ch.cells;
+        } while (end < length && IsMark(text, end));
+        if (stop(at, end, cell, cells)) return;
+        at = end;
+        cell += cells;
+    }
+}
+
+}  // namespace
+
+CellChar CellCharAt(std::string_view text, int at, int cell, int tabSize) {
+    const auto byte = static_cast<unsigned char>(text[static_cast<size_t>(at)]);
+    if (byte == '\t') return {1, tabSize - cell % tabSize, CharShape::Tab};
+    if (byte < 0x20 || byte == 0x7F) return {1, 2, CharShape::Control};
+    if (byte < 0x80) return {1, 1, CharShape::Plain};
+    const Utf8Char ch = CharAt(text, static_cast<size_t>(at));
+    if (!ch.valid) return {1, 1, CharShape::Unprintable};
+    if (ch.code < 0xA0) return {ch.bytes, 1, CharShape::Unprintable};  // C1 controls
+    return {ch.bytes, CodePointCells(ch.code), CharShape::Plain};
+}
+
+int CellOfByte(std::string_view text, int offset, int tabSize) {
+    if (IsAscii(text) && text.find('\t') == std::string_view::npos &&
+        text.end() == std::find_if(text.begin(), text.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        })) {
+        return offset;
+    }
+    int at = 0, cell = 0;
+    // A mark inside a cluster stands at the cluster's first cell.
+    WalkClusters(text, tabSize, at, cell, [&](int, int end, int, int) { return end > offset; });
+    return offset > at && at == Length(text) ? cell + (offset - at) : cell;
+}
+
+int LineCells(std::string_view text, int tabSize) {
+    return CellOfByte(text, Length(text), tabSize);
+}
+
+int ByteFromCell(std::string_view text, int cell, int tabSize) {
+    int at = 0, reached = 0;
+    WalkClusters(text, tabSize, at, reached, [&](int, int, int first, int) { return first >= cell; });
+    return at < Length(text) ? at : Length(text) + std::max(0, cell - reached);
+}
+
+int ByteCoveringCell(std::string_view text, int cell, int tabSize, bool pastEnd) {
+    int at = 0, reached = 0;
+    WalkClusters(text, tabSize, at, reached,
+                 [&](int, int, int first, int cells) { return cell < first + std::max(cells, 1); });
+    if (at < Length(text)) return at;
+    return pastEnd && cell > reached ? Length(text) + (cell - reached) : Length(text);
+}
+
+int NextCluster(std::string_view text, int offset) {
+    const int length = Length(text);
+    if (offset >= length) return offset + 1;
+    int at = offset + CharAt(text, static_cast<size_t>(offset)).bytes;
+    while (at < length && IsMark(text, at)) at += CharAt(text, static_cast<size_t>(at)).bytes;
+    return at;
+}
+
+int PreviousCluster(std::string_view text, int offset) {
+    const int length = Length(text);
+    if (offset > length) return offset - 1;
+    int at = 0;
+    int previous = 0;
+    while (at < offset) {
+        previous = at;
+        at = NextCluster(text, at);
+    }
+    return previous;
+}
+
+}  // namespace quillet::text
