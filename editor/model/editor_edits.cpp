@@ -31,6 +31,7 @@ void EditorModel::ApplyChange(const TextChange &change) {
         block_.Pin(change.line, ColumnSelectionOn(change.line));
     }
     block_.Apply(change);
+    ++editCount_;
     if (!inLine) {
         cursor_ = MapPosition(cursor_, change);
     } else if (cursor_.line == change.line) {

@@ -117,6 +117,9 @@ public:
     // Refused while a group is open.
     bool SetUndoEnabled(bool enabled) { return journal_.SetEnabled(enabled); }
     bool Modified() const { return !journal_.AtSavePoint(); }
+    // Goes up by one with every edit (not with undo): tells whether a
+    // command changed the text.
+    uint64_t EditCount() const { return editCount_; }
     void MarkSaved() { journal_.MarkSaved(); }
 
     // Serves the host service EditorControl: 1 on success, 0 on failure or an
@@ -147,6 +150,7 @@ private:
     std::vector<LineRecord> lines_;
     LineEnding dominantEnding_ = LineEnding::Lf;
     bool byteOrderMark_ = false;
+    uint64_t editCount_ = 0;
     int tabSize_ = text::kDefaultTabSize;
     TextPosition cursor_;
     BlockState block_;

@@ -25,20 +25,23 @@ void WalkClusters(std::string_view text, int tabSize, int &at, int &cell, Stop s
     cell = 0;
     const int length = Length(text);
     while (at < length) {
-        int end = at;
-        int cells = 0;
-        do {
-            const CellChar ch = CellCharAt(text, end, cell + cells, tabSize);
-            end += ch.bytes;
-            cells += ch.cells;
-        } while (end < length && IsMark(text, end));
-        if (stop(at, end, cell, cells)) return;
-        at = end;
-        cell += cells;
+        const CellChar cluster = ClusterAt(text, at, cell, tabSize);
+        if (stop(at, at + cluster.bytes, cell, cluster.cells)) return;
+        at += cluster.bytes;
+        cell += cluster.cells;
     }
 }
 
 }  // namespace
+
+CellChar ClusterAt(std::string_view text, int at, int cell, int tabSize) {
+    CellChar cluster = CellCharAt(text, at, cell, tabSize);
+    const int length = Length(text);
+    while (at + cluster.bytes < length && IsMark(text, at + cluster.bytes)) {
+        cluster.bytes += CharAt(text, static_cast<size_t>(at + cluster.bytes)).bytes;
+    }
+    return cluster;
+}
 
 CellChar CellCharAt(std::string_view text, int at, int cell, int tabSize) {
     const auto byte = static_cast<unsigned char>(text[static_cast<size_t>(at)]);
@@ -85,9 +88,7 @@ int ByteCoveringCell(std::string_view text, int cell, int tabSize, bool pastEnd)
 int NextCluster(std::string_view text, int offset) {
     const int length = Length(text);
     if (offset >= length) return offset + 1;
-    int at = offset + CharAt(text, static_cast<size_t>(offset)).bytes;
-    while (at < length && IsMark(text, at)) at += CharAt(text, static_cast<size_t>(at)).bytes;
-    return at;
+    return offset + ClusterAt(text, offset, 0, kDefaultTabSize).bytes;
 }
 
 int PreviousCluster(std::string_view text, int offset) {

@@ -27,6 +27,10 @@ struct CellChar {
 // The character at byte `at` (< text.size()), drawn from cell `cell`.
 CellChar CellCharAt(std::string_view text, int at, int cell, int tabSize);
 
+// The character at byte `at` with the marks that follow it, drawn from
+// cell `cell`: what takes its place on screen as one.
+CellChar ClusterAt(std::string_view text, int at, int cell, int tabSize);
+
 // The first cell of the character at byte `offset` (a character start).
 int CellOfByte(std::string_view text, int offset, int tabSize);
 // The cells the whole line takes.

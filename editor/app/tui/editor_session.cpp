@@ -1,5 +1,6 @@
 #include "editor/app/tui/editor_session.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "editor/app/tui/menu_window.h"
 #include "editor/app/tui/selection.h"
 #include "editor/app/tui/terminal_ui.h"
+#include "editor/text/utf8_chars.h"
 
 namespace quillet::app::tui {
 namespace {
@@ -87,9 +89,13 @@ void EditorSession::Move(const Key &key) {
     model_.SetCursor(motion.to);
     goalCell_ = motion.keepsGoal ? std::optional<int>(goal) : std::nullopt;
     if (marking) {
-        model_.SetBlock(column ? ColumnSelection(*anchor_, motion.to)
+        model_.SetBlock(column ? ColumnSelection(CellPlace(*anchor_), CellPlace(motion.to))
                                : StreamSelection(*anchor_, motion.to));
     }
+}
+
+editor::TextPosition EditorSession::CellPlace(editor::TextPosition at) const {
+    return {at.line, CellOf(model_.LineText(at.line), at.pos)};
 }
 
 void EditorSession::ToggleColumnSelection() {
@@ -221,10 +227,26 @@ int EditorSession::ChooseFrom(const char *title, const std::vector<std::string> 
 void EditorSession::OpenPluginMenu() {
     const PluginMenus menus = host_.Menus();
     RunChosen("Plug-in commands", menus.commands, "the plug-in offers no commands",
-              [this](TerminalUi &ui, int item) {
-                  host_.OpenFromEditor(model_, ui, item);
-                  ForgetSelection();
-              });
+              [this](TerminalUi &ui, int item) { RunPluginCommand(ui, item); });
+}
+
+// As the host's editor does for a block that is not persistent, the block
+// is dropped once the command changed the text, so the next key edits at
+// the cursor and cannot replace the lines just commented. The cursor goes
+// back to its line and character column.
+void EditorSession::RunPluginCommand(TerminalUi &ui, int item) {
+    const bool hadBlock = model_.CurrentBlock().kind != editor::BlockKind::None;
+    const editor::TextPosition cursor = model_.Cursor();
+    const int charColumn = text::CharOfByte(model_.LineText(cursor.line), cursor.pos);
+    const uint64_t edits = model_.EditCount();
+    host_.OpenFromEditor(model_, ui, item);
+    if (model_.EditCount() != edits) {
+        ForgetSelection();
+        model_.ClearBlock();
+    }
+    const int line = std::min(cursor.line, model_.LineCount() - 1);
+    model_.SetCursor({line, text::ByteOfChar(model_.LineText(line), charColumn)});
+    if (!hadBlock) view_.message = "no block is marked (Shift+arrows or Alt+Shift+arrows mark one)";
 }
 
 void EditorSession::OpenConfigurationMenu() {

@@ -24,6 +24,9 @@ private:
     void Handle(const Key &key);
     void Move(const Key &key);
     void ToggleColumnSelection();
+    // (line, screen cell) of a place.
+    editor::TextPosition CellPlace(editor::TextPosition at) const;
+    void RunPluginCommand(TerminalUi &ui, int item);
     void Type(const std::string &text);
     void Backspace();
     void Delete();
