@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "editor/app/command_error.h"
+#include "editor/app/host/marker_room.h"
+#include "editor/text/screen_cells.h"
 
 namespace quillet::app {
 namespace {
@@ -34,6 +36,13 @@ MarkerSetting ParseSetting(std::string_view text) {
     }
     setting.end = field == "end";
     setting.text = text.substr(equals + 1);
+    // The plug-in keeps so many bytes of a marker: a longer one would be cut,
+    // perhaps inside a character.
+    if (setting.text.size() > kMarkerBytes) {
+        throw CommandError("--set " + std::string(text.substr(0, equals)) + ": the marker is " +
+                           std::to_string(setting.text.size()) + " bytes long; at most " +
+                           std::to_string(kMarkerBytes) + " fit");
+    }
     return setting;
 }
 
@@ -126,9 +135,17 @@ Options ParseOptions(const std::vector<std::string> &arguments) {
         } else if (name == "--lines") {
             block(BlockOption::Lines);
             options.lines = ParseLineRange(name, value());
-        } else if (name == "--stream" || name == "--column") {
-            block(name == "--stream" ? BlockOption::Stream : BlockOption::Column);
+        } else if (name == "--stream") {
+            block(BlockOption::Stream);
             options.places = ParsePlaceRange(name, value());
+        } else if (name == "--column") {
+            block(BlockOption::Column);
+            options.places = ParseCorners(name, value());
+        } else if (name == "--tab-size") {
+            options.tabSize = ParseCount(name, value());
+            if (*options.tabSize > text::kMaxTabSize) {
+                throw CommandError("--tab-size: at most " + std::to_string(text::kMaxTabSize));
+            }
         } else if (name == "--set") {
             options.settings.push_back(ParseSetting(value()));
         } else if (name == "--plugin") {
@@ -151,8 +168,9 @@ of FILE out from the command line and print the result.
 
   --kind N              comment with item N (1 to 4) of the plug-in's menu
   --lines A-B           whole lines A to B (also A alone, or A-$ for A to the end)
-  --stream L:C-L:C      a stream block from one place to another
-  --column L:C-L:C      a column block between two corners
+  --stream L:C-L:C      a stream block from one place to another (C: characters)
+  --column L:C-L:C      a column block between two corners (C: screen columns)
+  --tab-size N          cells from one tab stop to the next (default 8)
   -i, --in-place        write FILE back in place instead of printing it
   --list                print the plug-in's menu items, numbered
   --configure           open the plug-in's configuration dialog
@@ -164,8 +182,12 @@ of FILE out from the command line and print the result.
   --version             show the version
 
 Lines and columns count from 1; the end of a stream or column block is where
-the cursor would stand, just after the last character taken. Without a block
-option --kind takes every line. FILE '-' is standard input. Settings live in
+the cursor would stand, just after the last character taken. In --stream a
+column counts characters (a UTF-8 sequence is one, so is any other byte); in
+--column it counts screen columns: a tab reaches the next tab stop, an East
+Asian wide character takes two, a combining mark none, and a column block
+takes on each line the characters whose first cell lies inside it. Without
+a block option --kind takes every line. FILE '-' is standard input. Settings live in
 $QUILLET_REGISTRY, else $XDG_CONFIG_HOME/quillet/registry.reg, else
 ~/.config/quillet/registry.reg.
 Errors are reported in one line on standard error with exit status 2.

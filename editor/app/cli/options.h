@@ -28,6 +28,7 @@ struct Options {
     bool list = false;
     bool configure = false;
     std::vector<MarkerSetting> settings;
+    std::optional<int> tabSize;  // 1 to text::kMaxTabSize
     std::optional<std::string> plugin;
     std::optional<std::string> file;  // "-": standard input
 

@@ -1,10 +1,12 @@
 #include "editor/app/tui/dialog_window.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <vector>
 
 #include "editor/app/host/item_label.h"
+#include "editor/app/host/marker_room.h"
 #include "editor/app/tui/canvas.h"
 #include "editor/app/tui/dialog_layout.h"
 #include "editor/app/tui/edit_field.h"
@@ -13,7 +15,8 @@
 namespace quillet::app::tui {
 namespace {
 
-constexpr size_t kFieldRoom = kDialogItemDataSize - 1;
+// A field takes no more than the plug-in keeps of it.
+constexpr size_t kFieldRoom = std::min<size_t>(kDialogItemDataSize - 1, kMarkerBytes);
 
 bool Focusable(const FarDialogItem &item) { return item.Type == DI_EDIT || item.Type == DI_BUTTON; }
 

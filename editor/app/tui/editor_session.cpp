@@ -89,7 +89,11 @@ void EditorSession::Move(const Key &key) {
     model_.SetCursor(motion.to);
     goalCell_ = motion.keepsGoal ? std::optional<int>(goal) : std::nullopt;
     if (marking) {
-        model_.SetBlock(column ? ColumnSelection(CellPlace(*anchor_), CellPlace(motion.to))
+        // Up and down keep a column block's edge on the goal cell, even where
+        // the cursor stands on a tab or wide character that covers it.
+        const editor::TextPosition corner =
+            motion.keepsGoal ? editor::TextPosition{motion.to.line, goal} : CellPlace(motion.to);
+        model_.SetBlock(column ? ColumnSelection(CellPlace(*anchor_), corner)
                                : StreamSelection(*anchor_, motion.to));
     }
 }
