@@ -116,10 +116,6 @@ const Case kCases[] = {
 // Named in test output by its name rather than its bytes.
 void PrintTo(const Case &c, std::ostream *out) { *out << c.name; }
 
-bool ValidUtf8(const std::string &text) {
-    return RunProgram({"iconv", "-f", "UTF-8", "-t", "UTF-8"}, text).exitStatus == 0;
-}
-
 class Commenting : public QuilletEdit, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(Commenting, PrintsTheCommentedTextAndLeavesTheFile) {
@@ -132,8 +128,8 @@ TEST_P(Commenting, PrintsTheCommentedTextAndLeavesTheFile) {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, c.expected);
     EXPECT_EQ(ReadBytes(file), c.text);
-    if (ValidUtf8(c.text)) {
-        EXPECT_TRUE(ValidUtf8(result.out)) << result.out;
+    if (IconvFindsValidUtf8(c.text)) {
+        EXPECT_TRUE(IconvFindsValidUtf8(result.out)) << result.out;
     }
 }
 

@@ -46,10 +46,6 @@ const Case kCases[] = {
 
 void PrintTo(const Case &c, std::ostream *out) { *out << c.name; }
 
-bool ValidUtf8(const std::string &text) {
-    return RunProgram({"iconv", "-f", "UTF-8", "-t", "UTF-8"}, text).exitStatus == 0;
-}
-
 class CharacterSession : public TerminalEditor, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(CharacterSession, CommentsBetweenCharacters) {
@@ -67,8 +63,8 @@ TEST_P(CharacterSession, CommentsBetweenCharacters) {
     terminal->WaitFor("saved");
     const std::string saved = ReadBytes(path);
     EXPECT_EQ(saved, c.expected);
-    if (ValidUtf8(c.text)) {
-        EXPECT_TRUE(ValidUtf8(saved)) << saved;
+    if (IconvFindsValidUtf8(c.text)) {
+        EXPECT_TRUE(IconvFindsValidUtf8(saved)) << saved;
     }
 }
 
