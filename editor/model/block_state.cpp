@@ -1,29 +1,11 @@
 #include "editor/model/block_state.h"
 
-#include <climits>
 
 namespace quillet::editor {
 
 void BlockState::Set(const Block &block) {
     block_ = block;
     spans_.reset();
-}
-
-namespace {
-
-// A line whose span still follows from the rectangle.
-constexpr LineSelection kUnpinned{INT_MIN, INT_MIN};
-
-}  // namespace
-
-std::optional<LineSelection> BlockState::PinnedOn(int line) const {
-    if (!spans_ || block_.kind != BlockKind::Column || line < block_.startLine ||
-        line > block_.endLine) {
-        return std::nullopt;
-    }
-    const LineSelection span = (*spans_)[static_cast<size_t>(line - block_.startLine)];
-    if (span == kUnpinned) return std::nullopt;
-    return span;
 }
 
 void BlockState::Pin(int line, LineSelection span) {

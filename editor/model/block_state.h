@@ -5,6 +5,7 @@
 // Once an edit moves the columns of one of its lines, that line's byte span
 // is pinned here and moves with the edits. The pinned spans are shared
 // between copies (undo snapshots) and copied only when a shared one changes.
+#include <climits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,6 +17,9 @@ namespace quillet::editor {
 
 class BlockState {
 public:
+    // A line whose span still follows from the rectangle.
+    static constexpr LineSelection kUnpinned{INT_MIN, INT_MIN};
+
     const Block &block() const { return block_; }
     // The block must already be valid for the text.
     void Set(const Block &block);
@@ -30,8 +34,17 @@ public:
         return {line == block_.startLine ? block_.startColumn : 0,
                 line == block_.endLine ? block_.endColumn : -1};
     }
-    // A column block line's byte span once an edit pinned it.
-    std::optional<LineSelection> PinnedOn(int line) const;
+    // A column block line's byte span once an edit pinned it. Inline: the
+    // walk asks for every line of a column block.
+    std::optional<LineSelection> PinnedOn(int line) const {
+        if (!spans_ || block_.kind != BlockKind::Column || line < block_.startLine ||
+            line > block_.endLine) {
+            return std::nullopt;
+        }
+        const LineSelection span = (*spans_)[static_cast<size_t>(line - block_.startLine)];
+        if (span == kUnpinned) return std::nullopt;
+        return span;
+    }
     // Pins a column block line (inside the block) to a byte span.
     void Pin(int line, LineSelection span);
 

@@ -59,7 +59,7 @@ int EditorModel::ServeCommand(int command, void *param, EditorCall *call) {
         if (line < 0 || line >= LineCount()) return 0;
         const LineRecord &record = lines_[static_cast<size_t>(line)];
         const std::string_view text(record.data, static_cast<size_t>(record.length));
-        const bool ascii = text::IsAscii(text);
+        const bool ascii = KindOf(line) != text::LineKind::Other;
         const LineSelection selection = SelectionOn(line);
         string->StringText = record.data;
         string->StringEOL = EndingText(record.ending);
@@ -75,11 +75,11 @@ int EditorModel::ServeCommand(int command, void *param, EditorCall *call) {
             call->line = position->CurLine;
             call->position = position->CurPos;
         }
-        if (position->CurPos < 0) return 0;
-        return SetCursor({position->CurLine, text::ByteOfChar(LineText(position->CurLine),
-                                                              position->CurPos)})
-                   ? 1
-                   : 0;
+        const int line = position->CurLine;
+        if (position->CurPos < 0 || line < 0 || line >= LineCount()) return 0;
+        const bool ascii = KindOf(line) != text::LineKind::Other;
+        const int byte = ascii ? position->CurPos : text::ByteOfChar(LineText(line), position->CurPos);
+        return SetCursor({line, byte}) ? 1 : 0;
     }
     case ECTL_INSERTTEXT: {
         const auto *text = static_cast<const char *>(param);

@@ -64,6 +64,12 @@ bool EditorModel::InsertText(TextPosition at, std::string_view text) {
     journal_.Record({UndoStep::Kind::RestoreLine, at.line, old});
     ApplyChange({TextChange::Kind::Insert, at.line, at.pos, static_cast<int>(text.size())});
     lines_[static_cast<size_t>(at.line)] = {piece, static_cast<int32_t>(length), old.ending, false};
+    // Padding is spaces: the line's kind follows from the old one and the
+    // text's, with no new scan.
+    if (knownKind_.line == at.line && knownKind_.data == old.data && knownKind_.length == old.length) {
+        knownKind_ = {at.line, piece, static_cast<int32_t>(length),
+                      text::Combined(knownKind_.kind, text::ClassifyLine(text))};
+    }
     return true;
 }
 

@@ -49,6 +49,7 @@ bool EditorModel::Adopt(ByteBuffer bytes) {
     arena_.Clear();
     dominantEnding_ = dominant;
     cursor_ = {};
+    knownKind_ = {};
     block_.Clear();
     journal_.Reset();
     return true;
@@ -93,10 +94,21 @@ bool EditorModel::SetTabSize(int cells) {
     return true;
 }
 
+text::LineKind EditorModel::KindOf(int line) const {
+    const LineRecord &record = lines_[static_cast<size_t>(line)];
+    if (knownKind_.line != line || knownKind_.data != record.data ||
+        knownKind_.length != record.length) {
+        knownKind_ = {line, record.data, record.length,
+                      text::ClassifyLine({record.data, static_cast<size_t>(record.length)})};
+    }
+    return knownKind_.kind;
+}
+
 LineSelection EditorModel::ColumnSelectionOn(int line) const {
     const Block &block = block_.block();
     if (line < block.startLine || line > block.endLine) return {};
     if (const auto pinned = block_.PinnedOn(line)) return *pinned;
+    if (KindOf(line) == text::LineKind::PlainAscii) return {block.startColumn, block.endColumn};
     const std::string_view text = LineText(line);
     return {text::ByteFromCell(text, block.startColumn, tabSize_),
             text::ByteFromCell(text, block.endColumn, tabSize_)};

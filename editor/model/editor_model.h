@@ -139,6 +139,10 @@ public:
 private:
     bool Adopt(ByteBuffer bytes);
     LineSelection ColumnSelectionOn(int line) const;
+    // The kind of a line's text. The last line asked about is remembered, and
+    // kept up to date through insertions, so the commands the plug-in sends
+    // for one line scan it once.
+    text::LineKind KindOf(int line) const;
     EditorState CurrentState() const { return {cursor_, block_}; }
     void ApplyChange(const TextChange &change);
     void Revert(const UndoStep &step);
@@ -150,6 +154,13 @@ private:
     std::vector<LineRecord> lines_;
     LineEnding dominantEnding_ = LineEnding::Lf;
     bool byteOrderMark_ = false;
+    struct KnownKind {
+        int line = -1;
+        const char *data = nullptr;
+        int32_t length = 0;
+        text::LineKind kind = text::LineKind::Other;
+    };
+    mutable KnownKind knownKind_;
     uint64_t editCount_ = 0;
     int tabSize_ = text::kDefaultTabSize;
     TextPosition cursor_;

@@ -1,6 +1,8 @@
 #include "editor/text/screen_cells.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "editor/text/cell_width.h"
 #include "editor/text/utf8_chars.h"
@@ -54,13 +56,34 @@ CellChar CellCharAt(std::string_view text, int at, int cell, int tabSize) {
     return {ch.bytes, CodePointCells(ch.code), CharShape::Plain};
 }
 
-int CellOfByte(std::string_view text, int offset, int tabSize) {
-    if (IsAscii(text) && text.find('\t') == std::string_view::npos &&
-        text.end() == std::find_if(text.begin(), text.end(), [](char c) {
-            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-        })) {
-        return offset;
+LineKind ClassifyLine(std::string_view text) {
+    if (IsPlainAscii(text)) return LineKind::PlainAscii;
+    return IsAscii(text) ? LineKind::Ascii : LineKind::Other;
+}
+
+bool IsPlainAscii(std::string_view text) {
+    // Eight bytes at a time: a byte below 0x20, or one above 0x7E, sets its
+    // top bit in one of the two words.
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    // No branch per word: lines are short and mostly plain.
+    uint64_t odd = 0;
+    size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        odd |= ((word - kOnes * 0x20) & ~word) | ((word + kOnes * 0x01) | word);
     }
+    bool oddTail = false;
+    for (; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        oddTail |= byte < 0x20 || byte > 0x7E;
+    }
+    return (odd & kHighBits) == 0 && !oddTail;
+}
+
+int CellOfByte(std::string_view text, int offset, int tabSize) {
+    if (IsPlainAscii(text)) return offset;
     int at = 0, cell = 0;
     // A mark inside a cluster stands at the cluster's first cell.
     WalkClusters(text, tabSize, at, cell, [&](int, int end, int, int) { return end > offset; });
@@ -72,6 +95,7 @@ int LineCells(std::string_view text, int tabSize) {
 }
 
 int ByteFromCell(std::string_view text, int cell, int tabSize) {
+    if (IsPlainAscii(text)) return cell;
     int at = 0, reached = 0;
     WalkClusters(text, tabSize, at, reached, [&](int, int, int first, int) { return first >= cell; });
     return at < Length(text) ? at : Length(text) + std::max(0, cell - reached);

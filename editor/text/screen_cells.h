@@ -24,6 +24,18 @@ struct CellChar {
     CharShape shape = CharShape::Plain;
 };
 
+// True when every byte is printable ASCII (no tab, no control byte): then
+// every byte takes one cell and cells and bytes are the same.
+bool IsPlainAscii(std::string_view text);
+
+// What a line is made of, from the cheapest mappings to the dearest: plain
+// ASCII (bytes, characters and cells are one), ASCII (bytes and characters
+// are one), anything else.
+enum class LineKind : uint8_t { PlainAscii, Ascii, Other };
+LineKind ClassifyLine(std::string_view text);
+// The kind of a line after text of kind `added` went into one of kind `kind`.
+constexpr LineKind Combined(LineKind kind, LineKind added) { return kind > added ? kind : added; }
+
 // The character at byte `at` (< text.size()), drawn from cell `cell`.
 CellChar CellCharAt(std::string_view text, int at, int cell, int tabSize);
 

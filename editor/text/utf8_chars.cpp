@@ -61,7 +61,20 @@ Utf8Char CharAt(std::string_view text, size_t at) {
     return {length, code, true};
 }
 
-bool IsAscii(std::string_view text) { return AsciiPrefix(text, 0) == text.size(); }
+bool IsAscii(std::string_view text) {
+    // All bytes ORed together, with no branch per word: lines are short and
+    // mostly ASCII, so finding the first high byte early rarely pays.
+    uint64_t any = 0;
+    size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        any |= word;
+    }
+    uint8_t tail = 0;
+    for (; at < text.size(); ++at) tail |= static_cast<uint8_t>(text[at]);
+    return ((any & 0x8080808080808080u) | (tail & 0x80u)) == 0;
+}
 
 int CharCount(std::string_view text) {
     size_t at = AsciiPrefix(text, 0);

@@ -135,6 +135,19 @@ TEST_P(Cells, FirstCellsAndBlockEdges) {
 INSTANTIATE_TEST_SUITE_P(Table, Cells, ::testing::ValuesIn(kCellCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST(Cells, PlainAsciiHasNoTabControlOrHighByte) {
+    EXPECT_TRUE(IsPlainAscii(""));
+    EXPECT_TRUE(IsPlainAscii(" ~abcdefghijklmnopqrstuvwxyz0123456789"));
+    // Each odd byte at each place of an 8-byte word and of the tail.
+    for (const char odd : {'\t', '\x01', '\x1f', '\x7f', '\x80', '\xff'}) {
+        for (size_t at = 0; at < 19; ++at) {
+            std::string line(19, 'a');
+            line[at] = odd;
+            EXPECT_FALSE(IsPlainAscii(line)) << static_cast<int>(odd) << " at " << at;
+        }
+    }
+}
+
 TEST(Cells, PastTheEndEveryPositionIsACell) {
     const std::string line = "\xe6\x97\xa5";  // two cells, three bytes
     EXPECT_EQ(LineCells(line, 8), 2);

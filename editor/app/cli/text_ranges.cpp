@@ -172,7 +172,8 @@ Block ColumnBlock(const EditorModel &model, std::string_view option, const Place
     const int firstColumn = std::min(range.start.column, range.end.column);
     const int lastColumn = std::max(range.start.column, range.end.column);
     int widest = 0;
-    for (int line = range.start.line - 1; line < range.end.line; ++line) {
+    // One line that reaches the last column is enough.
+    for (int line = range.start.line - 1; line < range.end.line && widest < lastColumn - 1; ++line) {
         widest = std::max(widest, text::LineCells(model.LineText(line), model.TabSize()));
     }
     if (lastColumn - 1 > widest) {
