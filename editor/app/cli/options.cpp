@@ -168,7 +168,7 @@ of FILE out from the command line and print the result.
 
   --kind N              comment with item N (1 to 4) of the plug-in's menu
   --lines A-B           whole lines A to B (also A alone, or A-$ for A to the end)
-  --stream L:C-L:C      a stream block from one place to another (C: characters)
+  --stream L:C-L:C      a stream block between two places (C: characters)
   --column L:C-L:C      a column block between two corners (C: screen columns)
   --tab-size N          cells from one tab stop to the next (default 8)
   -i, --in-place        write FILE back in place instead of printing it
@@ -177,7 +177,8 @@ of FILE out from the command line and print the result.
   --set N.begin=TEXT    answer the dialog without a terminal: kind N's begin
   --set N.end=TEXT        or end marker; fields not set keep their text
   --plugin PATH         the plug-in module to load (default: $QUILLET_PLUGIN,
-                          else quillet.so beside quillet-edit)
+                          else quillet.so beside quillet-edit, else
+                          ../lib/quillet/quillet.so relative to it)
   -h, --help            show this help
   --version             show the version
 
