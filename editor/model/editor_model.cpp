@@ -109,9 +109,9 @@ LineSelection EditorModel::ColumnSelectionOn(int line) const {
     if (line < block.startLine || line > block.endLine) return {};
     if (const auto pinned = block_.PinnedOn(line)) return *pinned;
     if (KindOf(line) == text::LineKind::PlainAscii) return {block.startColumn, block.endColumn};
-    const std::string_view text = LineText(line);
-    return {text::ByteFromCell(text, block.startColumn, tabSize_),
-            text::ByteFromCell(text, block.endColumn, tabSize_)};
+    const auto [start, end] =
+        text::BytesFromCells(LineText(line), block.startColumn, block.endColumn, tabSize_);
+    return {start, end};
 }
 
 bool EditorModel::SetBlock(const Block &block) {

@@ -27,6 +27,16 @@ void WalkClusters(std::string_view text, int tabSize, int &at, int &cell, Stop s
     cell = 0;
     const int length = Length(text);
     while (at < length) {
+        // Most characters are printable ASCII with no mark after them.
+        const auto byte = static_cast<unsigned char>(text[static_cast<size_t>(at)]);
+        const bool plain = byte >= 0x20 && byte < 0x7F &&
+                           (at + 1 == length || static_cast<unsigned char>(text[static_cast<size_t>(at) + 1]) < 0x80);
+        if (plain) {
+            if (stop(at, at + 1, cell, 1)) return;
+            ++at;
+            ++cell;
+            continue;
+        }
         const CellChar cluster = ClusterAt(text, at, cell, tabSize);
         if (stop(at, at + cluster.bytes, cell, cluster.cells)) return;
         at += cluster.bytes;
@@ -95,10 +105,21 @@ int LineCells(std::string_view text, int tabSize) {
 }
 
 int ByteFromCell(std::string_view text, int cell, int tabSize) {
-    if (IsPlainAscii(text)) return cell;
+    return BytesFromCells(text, cell, cell, tabSize).first;
+}
+
+std::pair<int, int> BytesFromCells(std::string_view text, int left, int right, int tabSize) {
+    if (IsPlainAscii(text)) return {left, right};
+    // One walk for both edges: the left one is found on the way to the right.
     int at = 0, reached = 0;
-    WalkClusters(text, tabSize, at, reached, [&](int, int, int first, int) { return first >= cell; });
-    return at < Length(text) ? at : Length(text) + std::max(0, cell - reached);
+    int leftByte = -1;
+    WalkClusters(text, tabSize, at, reached, [&](int start, int, int first, int) {
+        if (leftByte < 0 && first >= left) leftByte = start;
+        return first >= right;
+    });
+    const auto past = [&](int cell) { return Length(text) + std::max(0, cell - reached); };
+    const int rightByte = at < Length(text) ? at : past(right);
+    return {leftByte >= 0 ? leftByte : past(left), rightByte};
 }
 
 int ByteCoveringCell(std::string_view text, int cell, int tabSize, bool pastEnd) {

@@ -10,6 +10,7 @@
 // Positions here are byte offsets into the line.
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace quillet::text {
 
@@ -50,6 +51,8 @@ int LineCells(std::string_view text, int tabSize);
 // The first character whose first cell is `cell` or later: a column block's
 // edge on this line.
 int ByteFromCell(std::string_view text, int cell, int tabSize);
+// ByteFromCell of both edges of [left, right) (left <= right), in one walk.
+std::pair<int, int> BytesFromCells(std::string_view text, int left, int right, int tabSize);
 // The character (with its marks) whose cells cover `cell`: where a cursor
 // aimed at that cell stands. Past the end: the end, or with pastEnd the
 // position that far out.
