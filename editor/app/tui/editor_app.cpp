@@ -13,10 +13,7 @@ namespace quillet::app {
 int RunEditor(PluginHost &host, const std::string &path, int tabSize) {
     editor::EditorModel model;
     const bool newFile = FileIsMissing(path);
-    if (newFile) {
-        // A new file's text ends in a line break, as a text file does.
-        model.LoadBytes("\n");
-    } else if (!model.LoadBuffer(ReadFileBytes(path))) {
+    if (!newFile && !model.LoadBuffer(ReadFileBytes(path))) {
         throw CommandError("cannot edit " + path +
                            ": more lines, or a longer line, than it can count");
     }
