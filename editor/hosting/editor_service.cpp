@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "editor/text/utf8_chars.h"
 #include "host/editor_records.h"
 
 namespace quillet::hosting {
@@ -25,6 +26,16 @@ int BlockTypeOf(const Block &block) {
     return BTYPE_NONE;
 }
 
+// The plug-in counts characters, the model bytes: positions are mapped here
+// (the identity on lines of ASCII).
+int CharOfSelection(std::string_view text, bool ascii, int offset) {
+    return ascii || offset < 0 ? offset : editor::text::CharOfByte(text, offset);
+}
+
+bool IsAscii(const EditorModel &model, int line) {
+    return model.KindOf(line) != editor::text::LineKind::Other;
+}
+
 int Serve(EditorModel &model, int command, void *param) {
     switch (command) {
     case ECTL_GETINFO: {
@@ -43,18 +54,24 @@ int Serve(EditorModel &model, int command, void *param) {
         const int line = string->StringNumber;
         if (line < 0 || line >= model.LineCount()) return 0;
         const EditorModel::LineView text = model.Line(line);
+        const bool ascii = IsAscii(model, line);
         const LineSelection selection = model.SelectionOn(line);
         string->StringText = text.text.data();
         string->StringEOL = editor::EndingText(text.ending);
-        string->StringLength = static_cast<int>(text.text.size());
-        string->SelStart = selection.start;
-        string->SelEnd = selection.end;
+        string->StringLength = ascii ? static_cast<int>(text.text.size()) : editor::text::CharCount(text.text);
+        string->SelStart = CharOfSelection(text.text, ascii, selection.start);
+        string->SelEnd = CharOfSelection(text.text, ascii, selection.end);
         return 1;
     }
     case ECTL_SETPOSITION: {
         const auto *position = static_cast<const EditorSetPosition *>(param);
         if (position == nullptr) return 0;
-        return model.SetCursor({position->CurLine, position->CurPos}) ? 1 : 0;
+        const int line = position->CurLine;
+        if (position->CurPos < 0 || line < 0 || line >= model.LineCount()) return 0;
+        const int byte = IsAscii(model, line)
+                             ? position->CurPos
+                             : editor::text::ByteOfChar(model.LineText(line), position->CurPos);
+        return model.SetCursor({line, byte}) ? 1 : 0;
     }
     case ECTL_INSERTTEXT: {
         const auto *text = static_cast<const char *>(param);

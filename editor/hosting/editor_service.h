@@ -8,10 +8,13 @@
 namespace quillet::hosting {
 
 // 1 on success, 0 on failure or an unknown command. Never throws: running
-// out of memory fails the command. ECTL_GETSTRING's StringText holds
-// StringLength characters, need not end in a NUL (lines may hold NUL bytes)
-// and stays valid until the text changes or further lines are read;
-// ECTL_INSERTTEXT refuses text with CR or LF, as the model does.
+// out of memory fails the command. Positions the plug-in sends and gets
+// count characters (editor/text/utf8_chars.h); a position inside a
+// character is never served. ECTL_GETSTRING's StringText points to the
+// line's bytes (valid until the text changes or further edited lines are
+// read), StringLength counts its characters, and the text need not end in a
+// NUL (lines may hold NUL bytes); ECTL_INSERTTEXT refuses text with CR or
+// LF, as the model does.
 int ServeEditorCommand(editor::EditorModel &model, int command, void *param) noexcept;
 
 // Binds a model for its lifetime; the binding it replaced comes back after.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "editor/hosting/editor_service.h"
+#include "editor/hosting/marker_room.h"
 #include "host/open_from.h"
 
 namespace quillet::hosting {
@@ -119,6 +120,9 @@ int HOSTAPI PluginHost::ServeDialog(int, int x1, int y1, int x2, int y2, const c
                                     FarDialogItem *items, int itemCount) {
     if (activeUi == nullptr || items == nullptr || itemCount <= 0) return -1;
     DialogRequest request{x1, y1, x2, y2, {items, static_cast<size_t>(itemCount)}};
+    // The plug-in keeps a marker's room of a field: a longer text would be
+    // cut there, perhaps inside a character.
+    request.fieldRoom = kMarkerBytes;
     return Guarded([&] { return activeUi->Dialog(request); });
 }
 

@@ -20,10 +20,19 @@ void EditorModel::BeginUndoGroup() {
     journal_.BeginGroup([this] { return CurrentState(); });
 }
 
+// Called before the text changes.
 void EditorModel::ApplyChange(const TextChange &change) {
-    block_.Apply(change);
     // An edit within one line moves only a cursor on that line.
     const bool inLine = change.kind == TextChange::Kind::Insert || change.kind == TextChange::Kind::Delete;
+    // A column block's line keeps the bytes it covered before the edit (the
+    // text has not changed yet), so an insertion at its edge moves the edge.
+    const Block &block = block_.block();
+    if (inLine && block.kind == BlockKind::Column && change.line >= block.startLine &&
+        change.line <= block.endLine && !block_.PinnedOn(change.line)) {
+        block_.Pin(change.line, ColumnSelectionOn(change.line));
+    }
+    block_.Apply(change);
+    ++editCount_;
     if (!inLine) {
         cursor_ = MapPosition(cursor_, change);
     } else if (cursor_.line == change.line) {
@@ -169,17 +178,20 @@ bool EditorModel::InsertText(TextPosition at, std::string_view text) {
     if (text.empty()) return true;
     if (text.size() > static_cast<size_t>(INT_MAX)) return false;
     const LineOp op{LineOp::Kind::Insert, at.pos, static_cast<int32_t>(text.size()), text.data()};
-    if (ContinuesRunAbove(at.line, op)) {
-        ApplyChange({TextChange::Kind::Insert, at.line, at.pos, op.count});
-        return true;
+    const TextChange change{TextChange::Kind::Insert, at.line, at.pos, op.count};
+    // Padding is spaces: the line's kind follows from the old one and the
+    // text's, with no new scan.
+    const bool kindKnown = knownKind_.line == at.line && knownKind_.generation == generation_;
+    const text::LineKind kind = knownKind_.kind;
+    if (!ContinuesRunAbove(at.line, op, change)) {
+        const LineParts line = PartsOf(at.line);
+        Segment edited;
+        if (!WithOp(line, op, SegmentAbove(at.line), edited)) return false;
+        ScopedUndoGroup group(*this);
+        ApplyChange(change);
+        ReplaceLines(at.line, 1, {&edited, 1});
     }
-    const LineParts line = PartsOf(at.line);
-    Segment edited;
-    if (!WithOp(line, op, SegmentAbove(at.line), edited)) return false;
-
-    ScopedUndoGroup group(*this);
-    ReplaceLines(at.line, 1, {&edited, 1});
-    ApplyChange({TextChange::Kind::Insert, at.line, at.pos, op.count});
+    if (kindKnown) knownKind_ = {at.line, generation_, text::Combined(kind, text::ClassifyLine(text))};
     return true;
 }
 
@@ -187,7 +199,7 @@ bool EditorModel::InsertText(TextPosition at, std::string_view text) {
 // segment that, with the edit, reads as the next line of the run above it
 // moves over to that run; one whose edits so far begin that run's edits
 // becomes a line of its own sharing them (the first marker of a pair).
-bool EditorModel::ContinuesRunAbove(int line, const LineOp &op) {
+bool EditorModel::ContinuesRunAbove(int line, const LineOp &op, const TextChange &change) {
     const SegmentTable::Place place = segments_.Locate(line);
     if (place.offset != 0 || place.segment == 0) return false;
     const Segment &mine = segments_[place.segment];
@@ -210,6 +222,8 @@ bool EditorModel::ContinuesRunAbove(int line, const LineOp &op) {
     }
 
     ScopedUndoGroup group(*this);
+    // `mine` and `above` stay put: the block and cursor are not in the table.
+    ApplyChange(change);
     ++generation_;
     if (ops.size() == above.opsCount) {
         // In place: the run grows by a line, the segment below shrinks.
@@ -239,8 +253,8 @@ bool EditorModel::DeleteText(TextPosition at, int count) {
     WithOp(line, {LineOp::Kind::Delete, at.pos, count, nullptr}, SegmentAbove(at.line), edited);
 
     ScopedUndoGroup group(*this);
-    ReplaceLines(at.line, 1, {&edited, 1});
     ApplyChange({TextChange::Kind::Delete, at.line, at.pos, count});
+    ReplaceLines(at.line, 1, {&edited, 1});
     return true;
 }
 
@@ -258,8 +272,8 @@ bool EditorModel::SplitLine(TextPosition at) {
     if (at.pos > 0) WithOp(line, {LineOp::Kind::Delete, 0, at.pos, nullptr}, nullptr, parts[1]);
 
     ScopedUndoGroup group(*this);
-    ReplaceLines(at.line, 1, parts);
     ApplyChange({TextChange::Kind::Split, at.line, at.pos});
+    ReplaceLines(at.line, 1, parts);
     return true;
 }
 
@@ -289,8 +303,8 @@ bool EditorModel::JoinLines(int line) {
     }
 
     ScopedUndoGroup group(*this);
-    ReplaceLines(line, 2, {&joined, 1});
     ApplyChange({TextChange::Kind::Join, line, static_cast<int>(firstLength)});
+    ReplaceLines(line, 2, {&joined, 1});
     return true;
 }
 

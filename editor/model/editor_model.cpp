@@ -8,6 +8,8 @@
 namespace quillet::editor {
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 LineEnding ToLineEnding(SegmentEnding ending) {
     switch (ending) {
     case SegmentEnding::Lf: return LineEnding::Lf;
@@ -43,8 +45,9 @@ bool EditorModel::LoadBuffer(std::vector<char> bytes) {
 bool EditorModel::LoadBuffer(ByteBuffer bytes) { return Adopt(std::move(bytes)); }
 
 bool EditorModel::Adopt(ByteBuffer bytes) {
+    const bool mark = bytes.view().starts_with(kByteOrderMark);
     LineIndex index;
-    if (!index.Reset(bytes.view())) return false;
+    if (!index.Reset(bytes.view().substr(mark ? kByteOrderMark.size() : 0))) return false;
     segments_.Reset(index.LineCount());
     // The index points into the bytes, which stay where they are when moved.
     source_ = std::move(bytes);
@@ -55,8 +58,33 @@ bool EditorModel::Adopt(ByteBuffer bytes) {
     cursor_ = {};
     block_.Clear();
     journal_.Reset();
+    byteOrderMark_ = mark;
+    knownKind_ = {};
     ++generation_;
     return true;
+}
+
+bool EditorModel::SetTabSize(int cells) {
+    if (cells < 1 || cells > text::kMaxTabSize) return false;
+    tabSize_ = cells;
+    return true;
+}
+
+text::LineKind EditorModel::KindOf(int line) const {
+    if (knownKind_.line != line || knownKind_.generation != generation_) {
+        knownKind_ = {line, generation_, text::ClassifyLine(LineText(line))};
+    }
+    return knownKind_.kind;
+}
+
+LineSelection EditorModel::ColumnSelectionOn(int line) const {
+    const Block &block = block_.block();
+    if (line < block.startLine || line > block.endLine) return {};
+    if (const auto pinned = block_.PinnedOn(line)) return *pinned;
+    if (KindOf(line) == text::LineKind::PlainAscii) return {block.startColumn, block.endColumn};
+    const auto [start, end] =
+        text::BytesFromCells(LineText(line), block.startColumn, block.endColumn, tabSize_);
+    return {start, end};
 }
 
 std::span<const LineOp> EditorModel::OpsOf(const Segment &segment) const {
@@ -213,6 +241,7 @@ bool EditorModel::WriteMarkedRun(const Segment &segment, TextOutput &out) const 
 
 bool EditorModel::WriteText(TextSink &sink) const {
     TextOutput out(sink);
+    if (byteOrderMark_) out.Write(kByteOrderMark.data(), kByteOrderMark.size());
     for (size_t i = 0; i < segments_.size(); ++i) {
         const Segment &segment = segments_[i];
         if (segment.loaded() && segment.opsCount == 0 && segment.ending == SegmentEnding::Loaded) {

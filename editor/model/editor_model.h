@@ -4,7 +4,9 @@
 // The loaded bytes stay where they were read; the lines are segments over
 // them (segment_table.h), edited lines a base text and a short list of
 // edits (line_ops.h). Nothing is copied until something asks for an edited
-// line's text. Lines and positions count from 0.
+// line's text. Lines and positions count from 0; positions are byte
+// offsets. A UTF-8 byte order mark at the start is kept aside: it is not part
+// of line 1's text and is written back first.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -20,6 +22,7 @@
 #include "editor/model/text_arena.h"
 #include "editor/model/text_sink.h"
 #include "editor/model/undo_journal.h"
+#include "editor/text/screen_cells.h"
 
 namespace quillet::editor {
 
@@ -41,6 +44,7 @@ public:
 
     // The text as bytes: exactly what was loaded while nothing changed.
     std::string ToString() const;
+    bool HasByteOrderMark() const { return byteOrderMark_; }
     // Writes the text in one pass; false when the sink failed.
     bool WriteText(TextSink &sink) const;
 
@@ -66,6 +70,14 @@ public:
 
     static constexpr size_t kAssembledLines = 8;
 
+    // Cells between tab stops, for column blocks (1 to text::kMaxTabSize).
+    int TabSize() const { return tabSize_; }
+    bool SetTabSize(int cells);
+    // The kind of a line's text. The last line asked about is remembered, and
+    // kept up to date through insertions, so the commands the plug-in sends
+    // for one line scan it once.
+    text::LineKind KindOf(int line) const;
+
     TextPosition Cursor() const { return cursor_; }
     // False (cursor unchanged) for a line out of range or a negative position;
     // the position may lie past the line's end.
@@ -82,8 +94,16 @@ public:
     // columns not negative.
     bool SetBlock(const Block &block);
     void ClearBlock() { block_.Clear(); }
-    // SelStart / SelEnd for a line, as ECTL_GETSTRING reports them.
-    LineSelection SelectionOn(int line) const { return block_.SelectionOn(line); }
+    // The block's bytes on a line. On a line of a column block: the
+    // characters whose first cell lies in the block's cells, the line taken
+    // as padded with spaces.
+    LineSelection SelectionOn(int line) const {
+        if (block_.block().kind != BlockKind::Column) return block_.StreamSelectionOn(line);
+        return ColumnSelectionOn(line);
+    }
+    // Goes up by one with every edit (not with undo): tells whether a
+    // command changed the text.
+    uint64_t EditCount() const { return editCount_; }
 
     // Edits. Each returns false and changes nothing when its arguments do not
     // fit the text. The cursor and the block follow every edit (text_change.h).
@@ -135,6 +155,7 @@ private:
     };
 
     bool Adopt(ByteBuffer bytes);
+    LineSelection ColumnSelectionOn(int line) const;
     EditorState CurrentState() const { return {cursor_, block_}; }
     void ApplyChange(const TextChange &change);
     // Undoes or redoes the last group, with the cursor and block it kept.
@@ -148,7 +169,7 @@ private:
     // `above`: the segment of the line above, whose edits the line may share.
     bool WithOp(const LineParts &line, const LineOp &op, const Segment *above, Segment &out);
     const Segment *SegmentAbove(int line) const;
-    bool ContinuesRunAbove(int line, const LineOp &op);
+    bool ContinuesRunAbove(int line, const LineOp &op, const TextChange &change);
     const char *KeepText(std::string_view text);
     Segment KeptLine(std::string_view text, LineEnding ending);
     bool SameOps(const Segment &a, const Segment &b) const;
@@ -171,6 +192,16 @@ private:
     uint64_t generation_ = 0;  // counts changes of the text
     mutable std::array<AssembledLine, kAssembledLines> assembled_;
     mutable size_t nextAssembled_ = 0;
+    bool byteOrderMark_ = false;
+    // The kind of the line asked about last, for the text as it was then.
+    struct KnownKind {
+        int line = -1;
+        uint64_t generation = 0;
+        text::LineKind kind = text::LineKind::Other;
+    };
+    mutable KnownKind knownKind_;
+    uint64_t editCount_ = 0;
+    int tabSize_ = text::kDefaultTabSize;
 };
 
 // Opens an undo group for its lifetime.
