@@ -29,11 +29,11 @@ int BlockTypeOf(const Block &block) {
 // The plug-in counts characters, the model bytes: positions are mapped here
 // (the identity on lines of ASCII).
 int CharOfSelection(std::string_view text, bool ascii, int offset) {
-    return ascii || offset < 0 ? offset : editor::text::CharOfByte(text, offset);
+    return ascii || offset < 0 ? offset : text::CharOfByte(text, offset);
 }
 
 bool IsAscii(const EditorModel &model, int line) {
-    return model.KindOf(line) != editor::text::LineKind::Other;
+    return model.KindOf(line) != text::LineKind::Other;
 }
 
 int Serve(EditorModel &model, int command, void *param) {
@@ -58,7 +58,7 @@ int Serve(EditorModel &model, int command, void *param) {
         const LineSelection selection = model.SelectionOn(line);
         string->StringText = text.text.data();
         string->StringEOL = editor::EndingText(text.ending);
-        string->StringLength = ascii ? static_cast<int>(text.text.size()) : editor::text::CharCount(text.text);
+        string->StringLength = ascii ? static_cast<int>(text.text.size()) : text::CharCount(text.text);
         string->SelStart = CharOfSelection(text.text, ascii, selection.start);
         string->SelEnd = CharOfSelection(text.text, ascii, selection.end);
         return 1;
@@ -70,7 +70,7 @@ int Serve(EditorModel &model, int command, void *param) {
         if (position->CurPos < 0 || line < 0 || line >= model.LineCount()) return 0;
         const int byte = IsAscii(model, line)
                              ? position->CurPos
-                             : editor::text::ByteOfChar(model.LineText(line), position->CurPos);
+                             : text::ByteOfChar(model.LineText(line), position->CurPos);
         return model.SetCursor({line, byte}) ? 1 : 0;
     }
     case ECTL_INSERTTEXT: {

@@ -210,7 +210,7 @@ bool EditorModel::WriteMarkedRun(const Segment &segment, TextOutput &out) const 
         inserted += static_cast<size_t>(ops[i].count);
     }
     const size_t reach = at[ops.size() - 1];
-    const char *const text = source_.data();
+    const char *const text = index_.data();
     const int count = index_.LineCount();
     size_t start = index_.StartOf(segment.origin);
     for (int offset = 0; offset < segment.lines; ++offset) {
@@ -248,7 +248,7 @@ bool EditorModel::WriteText(TextSink &sink) const {
             // Loaded lines as they were: their bytes in one stretch.
             const size_t begin = index_.StartOf(segment.origin);
             const size_t end = index_.StartOf(segment.origin + segment.lines);
-            out.Write(source_.data() + begin, end - begin);
+            out.Write(index_.data() + begin, end - begin);
             continue;
         }
         if (WriteMarkedRun(segment, out)) continue;

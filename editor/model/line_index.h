@@ -28,6 +28,8 @@ public:
     bool Reset(std::string_view text);
 
     int LineCount() const { return count_; }
+    // The indexed bytes: offsets count from here.
+    const char *data() const { return text_.data(); }
     // `line` from 0 to LineCount() - 1.
     Line At(int line) const;
     // Offset of a line's first byte; LineCount() gives the text's size.
