@@ -36,6 +36,10 @@ bool IsAscii(const EditorModel &model, int line) {
     return model.KindOf(line) != text::LineKind::Other;
 }
 
+bool IsAscii(const EditorModel &model, int line, std::string_view lineText) {
+    return model.KindOf(line, lineText) != text::LineKind::Other;
+}
+
 int Serve(EditorModel &model, int command, void *param) {
     switch (command) {
     case ECTL_GETINFO: {
@@ -54,7 +58,7 @@ int Serve(EditorModel &model, int command, void *param) {
         const int line = string->StringNumber;
         if (line < 0 || line >= model.LineCount()) return 0;
         const EditorModel::LineView text = model.Line(line);
-        const bool ascii = IsAscii(model, line);
+        const bool ascii = IsAscii(model, line, text.text);
         const LineSelection selection = model.SelectionOn(line);
         string->StringText = text.text.data();
         string->StringEOL = editor::EndingText(text.ending);

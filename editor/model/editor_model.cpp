@@ -70,9 +70,9 @@ bool EditorModel::SetTabSize(int cells) {
     return true;
 }
 
-text::LineKind EditorModel::KindOf(int line) const {
+text::LineKind EditorModel::KindOf(int line, std::string_view lineText, bool given) const {
     if (knownKind_.line != line || knownKind_.generation != generation_) {
-        knownKind_ = {line, generation_, text::ClassifyLine(LineText(line))};
+        knownKind_ = {line, generation_, text::ClassifyLine(given ? lineText : LineText(line))};
     }
     return knownKind_.kind;
 }

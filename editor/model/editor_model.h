@@ -76,7 +76,9 @@ public:
     // The kind of a line's text. The last line asked about is remembered, and
     // kept up to date through insertions, so the commands the plug-in sends
     // for one line scan it once.
-    text::LineKind KindOf(int line) const;
+    text::LineKind KindOf(int line) const { return KindOf(line, {}, false); }
+    // The same for a line whose text the caller has at hand.
+    text::LineKind KindOf(int line, std::string_view lineText) const { return KindOf(line, lineText, true); }
 
     TextPosition Cursor() const { return cursor_; }
     // False (cursor unchanged) for a line out of range or a negative position;
@@ -156,6 +158,7 @@ private:
 
     bool Adopt(ByteBuffer bytes);
     LineSelection ColumnSelectionOn(int line) const;
+    text::LineKind KindOf(int line, std::string_view lineText, bool given) const;
     EditorState CurrentState() const { return {cursor_, block_}; }
     void ApplyChange(const TextChange &change);
     // Undoes or redoes the last group, with the cursor and block it kept.
