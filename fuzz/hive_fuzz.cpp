@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "settings/hive_edit.h"
-#include "settings/hive_format.h"
-#include "settings/hive_lookup.h"
+#include "platform/registry/hive_edit.h"
+#include "platform/registry/hive_format.h"
+#include "platform/registry/hive_lookup.h"
 #include "settings/registry_api.h"
 
 namespace {

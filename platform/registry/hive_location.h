@@ -8,6 +8,3 @@ constexpr size_t kHivePathCapacity = 4096;
 
 // False when no variable gives a place or the path would not fit.
 bool HiveLocate(char *path, size_t capacity);
-
-// Makes the missing folders above `path`, each with mode 0700.
-bool HiveMakeFolders(const char *path);

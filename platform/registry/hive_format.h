@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "settings/hive_stream.h"
+#include "platform/registry/hive_stream.h"
 
 // Names longer than this are kept cut short and flagged; they never equal a
 // name the stand-in is asked for, which are all shorter.

@@ -3,7 +3,7 @@
 // case, other bytes exactly.
 #include <cstddef>
 
-#include "settings/hive_format.h"
+#include "platform/registry/hive_format.h"
 
 bool HiveNamesEqual(const char *a, size_t aLength, const char *b, size_t bLength);
 

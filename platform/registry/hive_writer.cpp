@@ -1,8 +1,8 @@
 // Forms the hive's header, section and value lines.
 #include <cstring>
 
-#include "settings/hive_format.h"
-#include "settings/registry_api.h"
+#include "platform/registry/hive_format.h"
+#include "platform/registry/registry_types.h"
 
 namespace {
 

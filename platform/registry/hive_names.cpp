@@ -1,4 +1,4 @@
-#include "settings/hive_names.h"
+#include "platform/registry/hive_names.h"
 
 namespace {
 

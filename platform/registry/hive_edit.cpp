@@ -1,6 +1,8 @@
-#include "settings/hive_edit.h"
+#include "platform/registry/hive_edit.h"
 
-#include "settings/hive_names.h"
+#include <vector>
+
+#include "platform/registry/hive_names.h"
 
 namespace {
 
@@ -14,7 +16,7 @@ struct Rewrite {
     bool sawHeader;
     SectionRole role;
     bool sectionFound;
-    bool valueWritten;
+    std::vector<bool> valueWritten;  // by index into the edit's values
     bool keyExisted;
     bool copyFailed;
     // Input bytes due to go out verbatim, gathered into one run.
@@ -69,20 +71,21 @@ void StartNewLine(Rewrite *rewrite) {
     if (!rewrite->endsLine) HiveWriteLineEnd(rewrite->output, rewrite->crlf);
 }
 
-void WriteValue(Rewrite *rewrite, const char *name, size_t nameLength) {
-    const HiveEdit *edit = rewrite->edit;
+void WriteValue(Rewrite *rewrite, size_t index, const char *name, size_t nameLength) {
+    const HiveValueEdit &value = rewrite->edit->values[index];
     StartNewLine(rewrite);
-    HiveWriteValue(rewrite->output, name, nameLength, edit->type, edit->data, edit->size,
+    HiveWriteValue(rewrite->output, name, nameLength, value.type, value.data, value.size,
                    rewrite->crlf);
-    rewrite->valueWritten = true;
+    rewrite->valueWritten[index] = true;
     rewrite->endsLine = true;
     rewrite->endsBlank = false;
 }
 
 void FinishFirstKeySection(Rewrite *rewrite) {
     const HiveEdit *edit = rewrite->edit;
-    if (edit->setsValue && !rewrite->valueWritten)
-        WriteValue(rewrite, edit->valueName, edit->valueNameLength);
+    for (size_t i = 0; i < edit->valueCount; ++i)
+        if (!rewrite->valueWritten[i])
+            WriteValue(rewrite, i, edit->values[i].name, edit->values[i].nameLength);
     ReleaseHeld(rewrite);
 }
 
@@ -97,16 +100,22 @@ void AppendSection(Rewrite *rewrite) {
         if (!rewrite->endsBlank) HiveWriteLineEnd(rewrite->output, rewrite->crlf);
     }
     HiveWriteSection(rewrite->output, edit->keyPath, edit->keyPathLength, rewrite->crlf);
-    if (edit->setsValue)
-        HiveWriteValue(rewrite->output, edit->valueName, edit->valueNameLength, edit->type,
-                       edit->data, edit->size, rewrite->crlf);
+    for (size_t i = 0; i < edit->valueCount; ++i) {
+        const HiveValueEdit &value = edit->values[i];
+        HiveWriteValue(rewrite->output, value.name, value.nameLength, value.type, value.data,
+                       value.size, rewrite->crlf);
+    }
     HiveWriteLineEnd(rewrite->output, rewrite->crlf);
 }
 
-bool IsEditedValue(const Rewrite *rewrite, const HiveEntry *entry) {
+// Index of the edited value the entry holds, or -1.
+long EditedValueIndex(const Rewrite *rewrite, const HiveEntry *entry) {
     const HiveEdit *edit = rewrite->edit;
-    if (!edit->setsValue || rewrite->role == kOutsideKey) return false;
-    return HiveNameIs(entry->name, edit->valueName, edit->valueNameLength);
+    if (rewrite->role == kOutsideKey) return -1;
+    for (size_t i = 0; i < edit->valueCount; ++i)
+        if (HiveNameIs(entry->name, edit->values[i].name, edit->values[i].nameLength))
+            return static_cast<long>(i);
+    return -1;
 }
 
 void OnSection(Rewrite *rewrite, const HiveEntry *entry) {
@@ -125,13 +134,15 @@ void OnSection(Rewrite *rewrite, const HiveEntry *entry) {
 
 void OnValue(Rewrite *rewrite, const HiveEntry *entry) {
     if (rewrite->role == kFirstKeySection) ReleaseHeld(rewrite);
-    if (!IsEditedValue(rewrite, entry)) {
+    const long index = EditedValueIndex(rewrite, entry);
+    if (index < 0) {
         CopyEntry(rewrite, entry);
         return;
     }
     // The first copy is replaced in place; any other copy is dropped.
-    if (rewrite->role == kFirstKeySection && !rewrite->valueWritten)
-        WriteValue(rewrite, entry->name->text, entry->name->length);
+    const size_t i = static_cast<size_t>(index);
+    if (rewrite->role == kFirstKeySection && !rewrite->valueWritten[i])
+        WriteValue(rewrite, i, entry->name->text, entry->name->length);
 }
 
 void OnEntry(void *context, const HiveEntry *entry) {
@@ -168,13 +179,14 @@ HiveStatus HiveRewrite(HiveSource *input, HiveSink *output, const HiveEdit *edit
     rewrite.edit = edit;
     rewrite.role = kOutsideKey;
     rewrite.endsLine = true;
+    rewrite.valueWritten.assign(edit->valueCount, false);
     if (input != nullptr) {
         const HiveReadEvents events{&rewrite, nullptr, nullptr, OnEntry};
         const HiveStatus status = HiveRead(input, &events);
         if (status != kHiveOk) return status;
     }
     if (rewrite.role == kFirstKeySection) FinishFirstKeySection(&rewrite);
-    outcome->changed = edit->setsValue || !rewrite.keyExisted;
+    outcome->changed = edit->valueCount > 0 || !rewrite.keyExisted;
     if (!rewrite.sectionFound && outcome->changed) AppendSection(&rewrite);
     FlushCopy(&rewrite);
     outcome->keyExisted = rewrite.keyExisted;

@@ -2,8 +2,8 @@
 // of any size, with values of any size, is walked in constant memory.
 #include <cstring>
 
-#include "settings/hive_format.h"
-#include "settings/registry_api.h"
+#include "platform/registry/hive_format.h"
+#include "platform/registry/registry_types.h"
 
 namespace {
 

@@ -1,0 +1,58 @@
+#pragma once
+// The hive as parsed from its file at one moment: every key that exists and
+// the values of each. It is kept while the file is unchanged (the same
+// device, inode, size, modification and change times), so a file is parsed
+// once however many calls read it.
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/registry/hive_failure.h"
+
+struct HiveIdentity {
+    bool present = false;  // false: there was no file
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{}, changed{};
+    bool operator==(const HiveIdentity &other) const;
+};
+
+HiveIdentity HiveIdentityOf(const struct stat &status);
+
+struct HiveStoredValue {
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    bool operator==(const HiveStoredValue &) const = default;
+};
+
+// Key paths and value names fold ASCII case, as the registry compares them.
+std::string HiveFolded(std::string_view name);
+
+struct HiveSnapshot {
+    HiveIdentity identity;
+    HiveFailure failure;  // reason kHiveNoFailure: the file was read (or was missing)
+    // Folded paths of the keys that have a section and of every key above one.
+    std::unordered_set<std::string> keys;
+    // Folded key path -> folded value name -> the last copy of the value.
+    std::unordered_map<std::string, std::unordered_map<std::string, HiveStoredValue>> values;
+
+    bool readable() const { return failure.reason == kHiveNoFailure; }
+    bool HasKey(std::string_view path) const;
+    const HiveStoredValue *Find(std::string_view keyPath, std::string_view name) const;
+};
+
+using HiveSnapshotPointer = std::shared_ptr<const HiveSnapshot>;
+
+// The hive at `path` as it is now: the kept snapshot when the file is
+// unchanged, else one parsed afresh (and kept). A missing file is an empty
+// hive; one that cannot be read gives a snapshot with its failure.
+HiveSnapshotPointer HiveCurrentSnapshot(const char *path);
+// Drops the kept snapshot.
+void HiveForgetSnapshot();
