@@ -302,8 +302,8 @@ TEST_F(StandinFormatTest, AnUnparsableHiveIsNeverRewrittenAndReadsFail) {
         EXPECT_NE(SetText(HKEY_CURRENT_USER, "a", "1"), ERROR_SUCCESS);
         EXPECT_EQ(HiveText(), text);
     }
-    EXPECT_EQ(FolderEntries(folder_),
-              (std::vector<std::string>{"registry.reg", "registry.reg.lock"}));
+    // Refused before any writer's step: not even a lock file is made.
+    EXPECT_EQ(FolderEntries(folder_), (std::vector<std::string>{"registry.reg"}));
 }
 
 TEST_F(StandinFormatTest, NulInsideATextMakesTheHiveUnparsable) {
