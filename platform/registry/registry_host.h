@@ -9,7 +9,8 @@
 // Reads made until the commit all come from one snapshot of the hive taken
 // now; writes wait for the commit, which makes them one replacement of the
 // file holding only the values that differ from the snapshot, applied to
-// the file as it is then. A batch begun while one is open replaces it.
+// the file as it is then. A batch begun while one is open replaces it. A
+// snapshot that cannot be read is recorded as a read failure at once.
 QUILLET_REGISTRY_EXPORT void QuilletRegistryBeginBatch(void);
 // 1 when the changes were committed or there were none; 0 on failure, which
 // is then recorded. Without a batch: 1.

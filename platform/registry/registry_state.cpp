@@ -166,10 +166,13 @@ bool InBatch() { return batch.open; }
 void BeginBatch() {
     batch = Batch{};
     batch.open = true;
-    if (LocateHive(&batch.path))
+    if (LocateHive(&batch.path)) {
         batch.base = HiveCurrentSnapshot(batch.path.c_str());
-    else
+        if (!batch.base->readable()) RecordFailure(kRegistryRead, batch.base->failure);
+    } else {
         batch.base = std::make_shared<HiveSnapshot>();
+        RecordFailure(kRegistryRead, HiveFailureOf(kHiveNoPlace));
+    }
 }
 
 bool CommitBatch() {

@@ -26,10 +26,15 @@ editor::Block ChosenBlock(const editor::EditorModel &model, const Options &optio
     return WholeTextBlock(model);
 }
 
+void WarnOf(const SettingsOutcome &outcome) {
+    if (outcome.readWarning)
+        std::fprintf(stderr, "quillet-edit: warning: %s\n", outcome.readWarning->c_str());
+}
+
 // Shows the plug-in's menu answered by `answers` and gives the labels shown.
 const std::vector<std::string> &RunMenu(PluginHost &host, editor::EditorModel &model,
                                         CommandLineAnswers &answers) {
-    host.OpenFromEditor(model, answers, kFirstCommand);
+    WarnOf(host.OpenFromEditor(model, answers, kFirstCommand));
     if (!answers.menuLabels()) throw CommandError("the plug-in showed no menu");
     return *answers.menuLabels();
 }
@@ -83,8 +88,10 @@ void ListMenuItems(PluginHost &host, std::FILE *out) {
 void AnswerConfiguration(PluginHost &host, const std::vector<MarkerSetting> &settings) {
     CommandLineAnswers answers;
     answers.AnswerDialogWith(settings);
-    host.Configure(answers, kFirstCommand);
+    const SettingsOutcome outcome = host.Configure(answers, kFirstCommand);
+    WarnOf(outcome);
     if (!answers.dialogAnswered()) throw CommandError("the plug-in showed no dialog");
+    if (outcome.saveFailure) throw CommandError(*outcome.saveFailure);
 }
 
 }  // namespace quillet::app

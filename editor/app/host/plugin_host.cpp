@@ -75,18 +75,34 @@ PluginMenus PluginHost::Menus() const {
             CopyStrings(info.PluginConfigStrings, info.PluginConfigStringsNumber)};
 }
 
-void PluginHost::OpenFromEditor(editor::EditorModel &model, HostUi &ui, int item) {
+SettingsOutcome PluginHost::Finish(SettingsBatch &batch) {
+    SettingsOutcome outcome = batch.Commit();
+    if (readWarned_) outcome.readWarning.reset();
+    if (outcome.readWarning) readWarned_ = true;
+    return outcome;
+}
+
+SettingsOutcome PluginHost::CheckSettings() {
+    SettingsBatch batch;
+    return Finish(batch);
+}
+
+SettingsOutcome PluginHost::OpenFromEditor(editor::EditorModel &model, HostUi &ui, int item) {
     ScopedActiveUi active(ui);
     editor::ScopedEditorBinding binding(model);
     editor::ScopedUndoGroup undoGroup(model);
+    SettingsBatch batch;
     library_.entryPoints().OpenPlugin(OPEN_EDITOR, item);
     active.RaiseServiceFailure();
+    return Finish(batch);
 }
 
-void PluginHost::Configure(HostUi &ui, int item) {
+SettingsOutcome PluginHost::Configure(HostUi &ui, int item) {
     ScopedActiveUi active(ui);
+    SettingsBatch batch;
     library_.entryPoints().Configure(item);
     active.RaiseServiceFailure();
+    return Finish(batch);
 }
 
 int HOSTAPI PluginHost::ServeMenu(int, int x, int y, int maxHeight, uint32_t flags,

@@ -9,6 +9,7 @@
 
 #include "editor/app/host/host_ui.h"
 #include "editor/app/host/plugin_library.h"
+#include "editor/app/host/settings_batch.h"
 #include "editor/model/editor_model.h"
 
 namespace quillet::app {
@@ -30,11 +31,17 @@ public:
     PluginHost &operator=(const PluginHost &) = delete;
 
     PluginMenus Menus() const;
+    // Each call runs in one settings batch (settings_batch.h); a hive that
+    // cannot be read is warned of once per host, a failed save every time.
+    //
     // Runs plug-in menu item `item` in the editor over `model`; everything it
     // changes is one undo step.
-    void OpenFromEditor(editor::EditorModel &model, HostUi &ui, int item);
+    SettingsOutcome OpenFromEditor(editor::EditorModel &model, HostUi &ui, int item);
     // Runs configuration menu item `item`.
-    void Configure(HostUi &ui, int item);
+    SettingsOutcome Configure(HostUi &ui, int item);
+    // Reads the hive as a plug-in call would, without one: its warning, if
+    // the hive cannot be read.
+    SettingsOutcome CheckSettings();
 
 private:
     static int HOSTAPI ServeMenu(int pluginNumber, int x, int y, int maxHeight, uint32_t flags,
@@ -44,7 +51,10 @@ private:
     static int HOSTAPI ServeDialog(int pluginNumber, int x1, int y1, int x2, int y2,
                                    const char *helpTopic, FarDialogItem *items, int itemCount);
 
+    SettingsOutcome Finish(SettingsBatch &batch);
+
     PluginLibrary library_;
+    bool readWarned_ = false;
     FarStandardFunctions standardFunctions_{};
     PluginStartupInfo startupInfo_{};
 };

@@ -1,5 +1,7 @@
 #include "editor/app/tui/editor_app.h"
 
+#include <cstdio>
+
 #include "editor/app/command_error.h"
 #include "editor/app/io/file_bytes.h"
 #include "editor/app/tui/curses.h"
@@ -23,12 +25,19 @@ int RunEditor(PluginHost &host, const std::string &path) {
 }
 
 int RunConfigurationDialog(PluginHost &host) {
-    tui::TerminalSession terminal;
-    tui::TerminalUi ui([] {
-        erase();
-        refresh();
-    });
-    host.Configure(ui, 0);
+    SettingsOutcome outcome;
+    {
+        tui::TerminalSession terminal;
+        tui::TerminalUi ui([] {
+            erase();
+            refresh();
+        });
+        outcome = host.Configure(ui, 0);
+    }
+    // Said once the terminal is back to normal.
+    if (outcome.readWarning)
+        std::fprintf(stderr, "quillet-edit: warning: %s\n", outcome.readWarning->c_str());
+    if (outcome.saveFailure) throw CommandError(*outcome.saveFailure);
     return 0;
 }
 

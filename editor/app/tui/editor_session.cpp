@@ -28,6 +28,7 @@ EditorSession::EditorSession(PluginHost &host, std::string path, editor::EditorM
     : host_(host), path_(std::move(path)), model_(std::move(model)) {
     view_.name = BaseName(path_);
     if (newFile) view_.message = "new file";
+    Report(host_.CheckSettings());
 }
 
 void EditorSession::Run() {
@@ -222,7 +223,7 @@ void EditorSession::OpenPluginMenu() {
     const PluginMenus menus = host_.Menus();
     RunChosen("Plug-in commands", menus.commands, "the plug-in offers no commands",
               [this](TerminalUi &ui, int item) {
-                  host_.OpenFromEditor(model_, ui, item);
+                  Report(host_.OpenFromEditor(model_, ui, item));
                   ForgetSelection();
               });
 }
@@ -230,7 +231,14 @@ void EditorSession::OpenPluginMenu() {
 void EditorSession::OpenConfigurationMenu() {
     const PluginMenus menus = host_.Menus();
     RunChosen("Plug-in settings", menus.configurations, "the plug-in has no settings",
-              [this](TerminalUi &ui, int item) { host_.Configure(ui, item); });
+              [this](TerminalUi &ui, int item) { Report(host_.Configure(ui, item)); });
+}
+
+void EditorSession::Report(const SettingsOutcome &outcome) {
+    if (outcome.saveFailure)
+        view_.message = *outcome.saveFailure;
+    else if (outcome.readWarning)
+        view_.message = *outcome.readWarning;
 }
 
 void EditorSession::RunChosen(const char *title, const std::vector<std::string> &entries,

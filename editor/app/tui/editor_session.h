@@ -33,6 +33,8 @@ private:
     void Quit();
     void OpenPluginMenu();
     void OpenConfigurationMenu();
+    // Says in the status line what became of the settings in a plug-in call.
+    void Report(const SettingsOutcome &outcome);
     // Drops the marking state after the text changed under it.
     void ForgetSelection();
     // Typing or deleting with a block marked first removes the block; true
