@@ -12,8 +12,9 @@
 // the file as it is then. A batch begun while one is open replaces it. A
 // snapshot that cannot be read is recorded as a read failure at once.
 QUILLET_REGISTRY_EXPORT void QuilletRegistryBeginBatch(void);
-// 1 when the changes were committed or there were none; 0 on failure, which
-// is then recorded. Without a batch: 1.
+// 1 when the changes were committed or there were none; 0 when the commit
+// failed or a write in the batch was refused (recorded either way). Without
+// a batch: 1.
 QUILLET_REGISTRY_EXPORT int QuilletRegistryCommitBatch(void);
 // Drops the batch's writes.
 QUILLET_REGISTRY_EXPORT void QuilletRegistryAbortBatch(void);

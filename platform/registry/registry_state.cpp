@@ -13,6 +13,7 @@ struct Batch {
     std::string path;  // empty: no place
     HiveSnapshotPointer base;
     std::vector<PendingWrite> writes;
+    bool refused = false;  // a write could not be kept (recorded)
 };
 
 struct Recorded {
@@ -146,6 +147,7 @@ bool ApplyWrite(PendingWrite write, bool *keyExisted, HiveFailure *failure) {
     if (!CurrentView(&view, &noPlace) || noPlace) {
         *failure = noPlace ? HiveFailureOf(kHiveNoPlace) : view.base->failure;
         RecordFailure(kRegistryCommit, *failure);
+        batch.refused = batch.open;
         return false;
     }
     if (batch.open) {
@@ -179,6 +181,7 @@ bool CommitBatch() {
     if (!batch.open) return true;
     Batch done = std::move(batch);
     batch = Batch{};
+    if (done.refused) return false;
     HiveFailure failure;
     if (done.writes.empty() || Commit(done.path, *done.base, done.writes, nullptr, &failure))
         return true;
@@ -197,6 +200,7 @@ void RecordFailure(RegistryStep step, const HiveFailure &failure) {
 
 void RefuseWrite() {
     if (recorded[kRegistryRead].present) recorded[kRegistryCommit] = recorded[kRegistryRead];
+    batch.refused = batch.open;
 }
 
 bool TakeFailure(RegistryStep step, HiveFailure *failure, std::string *path) {
