@@ -1,5 +1,6 @@
 // The plug-in's configuration dialog drawn by quillet-edit: its fields,
 // hotkeys, focus and buttons, and what Ok and Esc leave behind.
+#include <fstream>
 #include <string>
 
 #include "tests/tui/terminal_editor_fixture.h"
@@ -107,6 +108,36 @@ TEST_F(ConfigurationDialog, OpensOnItsOwnFromTheCommandLine) {
     terminal->Keys({"M-o"});
     terminal->WaitFor("quillet-edit exited with 0");
     EXPECT_EQ(ListedKinds(), "1. // ... \n2. /* ... */\n3. #+ ... \n4. <!-- ... -->\n");
+}
+
+// A hive that cannot be read is said at start, once; Ok then says in the
+// status line that nothing was saved, and the file is left as it was.
+TEST_F(ConfigurationDialog, SettingsThatCannotBeSavedAreSaidInTheStatusLine) {
+    { std::ofstream(registry()) << "REGEDIT9\n"; }
+    OpenSample();
+    terminal->WaitFor("cannot read the settings in");
+    OpenDialog();
+    terminal->Keys({"M-1"});
+    terminal->Type("+");
+    terminal->Keys({"M-o"});
+    terminal->WaitFor("settings not saved to");
+    EXPECT_EQ(ReadBytes(registry()), "REGEDIT9\n");
+    terminal->Keys({"Down"});
+    terminal->WaitFor("settings not saved to", false);
+    OpenKindMenu();
+    terminal->Keys({"Escape"});
+    terminal->WaitFor("<!-- ... -->", false);
+    const std::string screen = terminal->WaitFor("F11 Plug-in");
+    EXPECT_EQ(screen.find("cannot read the settings"), std::string::npos) << "warned once only";
+}
+
+TEST_F(ConfigurationDialog, OnItsOwnASaveThatFailsEndsWithAMessageAndStatusTwo) {
+    { std::ofstream(registry()) << "REGEDIT9\n"; }
+    Open("--configure");
+    terminal->WaitFor("Quillet Configuration");
+    terminal->Keys({"M-o"});
+    const std::string screen = terminal->WaitFor("quillet-edit exited with 2");
+    EXPECT_NE(screen.find("quillet-edit: settings not saved to"), std::string::npos) << screen;
 }
 
 }  // namespace

@@ -89,9 +89,10 @@ void AnswerConfiguration(PluginHost &host, const std::vector<MarkerSetting> &set
     CommandLineAnswers answers;
     answers.AnswerDialogWith(settings);
     const SettingsOutcome outcome = host.Configure(answers, kFirstCommand);
+    // A failed save is said in one line; it also tells of a hive not read.
+    if (outcome.saveFailure) throw CommandError(*outcome.saveFailure);
     WarnOf(outcome);
     if (!answers.dialogAnswered()) throw CommandError("the plug-in showed no dialog");
-    if (outcome.saveFailure) throw CommandError(*outcome.saveFailure);
 }
 
 }  // namespace quillet::app

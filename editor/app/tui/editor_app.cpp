@@ -34,10 +34,10 @@ int RunConfigurationDialog(PluginHost &host) {
         });
         outcome = host.Configure(ui, 0);
     }
-    // Said once the terminal is back to normal.
+    // Said once the terminal is back to normal; a failed save in one line.
+    if (outcome.saveFailure) throw CommandError(*outcome.saveFailure);
     if (outcome.readWarning)
         std::fprintf(stderr, "quillet-edit: warning: %s\n", outcome.readWarning->c_str());
-    if (outcome.saveFailure) throw CommandError(*outcome.saveFailure);
     return 0;
 }
 
