@@ -10,6 +10,15 @@
 namespace {
 
 HiveSnapshotPointer kept;
+// The kept snapshot's file stays open, so that its inode cannot be given to
+// another file while the snapshot is compared against it.
+int keptFd = -1;
+
+void Keep(HiveSnapshotPointer snapshot, int fd) {
+    if (keptFd >= 0) HiveFiles().close(keptFd);
+    kept = std::move(snapshot);
+    keptFd = fd;
+}
 
 struct Collector {
     HiveSnapshot *snapshot;
@@ -53,13 +62,11 @@ void OnEntry(void *context, const HiveEntry *entry) {
 }
 
 void Parse(int fd, HiveSnapshot *snapshot) {
-    Collector collector{snapshot, {}, {}, false, {}};
-    const HiveReadEvents events{&collector, OnValueStarts, OnValueBytes, OnEntry};
     HiveSource source;
     HiveSourceFromFd(&source, fd);
     const int before = errno;
     errno = 0;
-    const HiveStatus status = HiveRead(&source, &events);
+    const HiveStatus status = HiveReadSnapshot(&source, snapshot);
     if (status == kHiveOk) return;
     const int error = errno != 0 ? errno : EIO;
     errno = before;
@@ -76,6 +83,12 @@ HiveSnapshotPointer Failed(HiveFailure failure) {
 }
 
 }  // namespace
+
+HiveStatus HiveReadSnapshot(HiveSource *source, HiveSnapshot *snapshot) {
+    Collector collector{snapshot, {}, {}, false, {}};
+    const HiveReadEvents events{&collector, OnValueStarts, OnValueBytes, OnEntry};
+    return HiveRead(source, &events);
+}
 
 bool HiveIdentity::operator==(const HiveIdentity &other) const {
     return present == other.present && device == other.device && inode == other.inode &&
@@ -112,7 +125,7 @@ HiveSnapshotPointer HiveCurrentSnapshot(const char *path) {
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
             if (kept == nullptr || kept->identity.present || !kept->readable())
-                kept = std::make_shared<HiveSnapshot>();
+                Keep(std::make_shared<HiveSnapshot>(), -1);
             return kept;
         }
         return Failed(HiveFailureOf(kHiveCannotOpen, errno));
@@ -123,14 +136,21 @@ HiveSnapshotPointer HiveCurrentSnapshot(const char *path) {
         return Failed(HiveFailureOf(kHiveNotAFile));
     }
     const HiveIdentity identity = HiveIdentityOf(status);
-    if (kept == nullptr || !(kept->identity == identity)) {
-        auto snapshot = std::make_shared<HiveSnapshot>();
-        snapshot->identity = identity;
-        Parse(fd, snapshot.get());
-        kept = snapshot;
+    if (kept != nullptr && kept->identity == identity) {
+        files.close(fd);
+        return kept;
     }
-    files.close(fd);
+    auto snapshot = std::make_shared<HiveSnapshot>();
+    snapshot->identity = identity;
+    Parse(fd, snapshot.get());
+    // A read that failed may go through next time: only what the file
+    // holds (a hive, or text that is none) is kept.
+    if (snapshot->failure.reason == kHiveCannotRead) {
+        files.close(fd);
+        return snapshot;
+    }
+    Keep(snapshot, fd);
     return kept;
 }
 
-void HiveForgetSnapshot() { kept.reset(); }
+void HiveForgetSnapshot() { Keep(nullptr, -1); }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/registry/hive_failure.h"
+#include "platform/registry/hive_format.h"
 
 struct HiveIdentity {
     bool present = false;  // false: there was no file
@@ -47,6 +48,10 @@ struct HiveSnapshot {
     bool HasKey(std::string_view path) const;
     const HiveStoredValue *Find(std::string_view keyPath, std::string_view name) const;
 };
+
+// Adds what `source` holds to `snapshot`; on any status but kHiveOk the
+// snapshot is incomplete.
+HiveStatus HiveReadSnapshot(HiveSource *source, HiveSnapshot *snapshot);
 
 using HiveSnapshotPointer = std::shared_ptr<const HiveSnapshot>;
 
