@@ -19,7 +19,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -108,16 +110,50 @@ void MakePlaces() {
     close(plain);
 }
 
+// What a hive means: every key there (those above a section too) and the
+// values of each, the last copy counting.
+struct Model {
+    std::set<std::string> keys;
+    std::map<std::string, std::map<std::string, HiveStoredValue>> values;
+    bool operator==(const Model &) const = default;
+
+    bool HasKey(const std::string &path) const { return keys.count(HiveFolded(path)) != 0; }
+    const HiveStoredValue *Find(const std::string &key, const std::string &name) const {
+        const auto k = values.find(HiveFolded(key));
+        if (k == values.end()) return nullptr;
+        const auto v = k->second.find(HiveFolded(name));
+        return v == k->second.end() ? nullptr : &v->second;
+    }
+};
+
+void AddKey(Model *model, const std::string &path) {
+    for (size_t i = 0; i < path.size(); ++i)
+        if (path[i] == '\\') model->keys.insert(HiveFolded(path.substr(0, i)));
+    model->keys.insert(HiveFolded(path));
+}
+
+Model ModelOf(const HiveSnapshot &snapshot) {
+    Model model;
+    for (const HiveStoredKey &key : snapshot.keys) {
+        if (key.cut) {
+            for (size_t i = 0; i < key.path.size(); ++i)
+                if (key.path[i] == '\\') model.keys.insert(key.path.substr(0, i));
+            continue;
+        }
+        AddKey(&model, key.path);
+        for (const HiveNamedValue &value : key.values) model.values[key.path][value.name] = value.value;
+    }
+    return model;
+}
+
 struct FileState {
     bool exists = false;
     bool whole = true;  // reads as a hive (a missing file does)
     std::string bytes;
-    HiveSnapshot meaning;
+    Model meaning;
 };
 
-bool SameMeaning(const HiveSnapshot &a, const HiveSnapshot &b) {
-    return a.keys == b.keys && a.values == b.values;
-}
+bool SameMeaning(const Model &a, const Model &b) { return a == b; }
 
 // Read without the faulting layer.
 FileState ReadPlace(int place) {
@@ -132,10 +168,9 @@ FileState ReadPlace(int place) {
     HiveSource source;
     HiveSourceFromMemory(&source, reinterpret_cast<const uint8_t *>(state.bytes.data()),
                          state.bytes.size());
-    const HiveFileLayer &kept = HiveFiles();
-    HiveUseFileLayer(nullptr);
-    state.whole = HiveReadSnapshot(&source, &state.meaning) == kHiveOk;
-    HiveUseFileLayer(&kept);
+    HiveSnapshot snapshot;
+    state.whole = HiveReadSnapshot(&source, &snapshot) == kHiveOk;
+    state.meaning = ModelOf(snapshot);
     return state;
 }
 
@@ -163,17 +198,10 @@ struct PlannedWrite {
     HiveStoredValue value;
 };
 
-void AddKey(HiveSnapshot *hive, const std::string &path) {
-    for (size_t i = 0; i < path.size(); ++i)
-        if (path[i] == '\\') hive->keys.insert(HiveFolded(path.substr(0, i)));
-    hive->keys.insert(HiveFolded(path));
-}
-
 // `now` with the writes that change `snapshot`, the last write of a value
 // counting.
-HiveSnapshot Applied(const HiveSnapshot &now, const HiveSnapshot &snapshot,
-                     const std::vector<PlannedWrite> &writes) {
-    HiveSnapshot result = now;
+Model Applied(const Model &now, const Model &snapshot, const std::vector<PlannedWrite> &writes) {
+    Model result = now;
     for (size_t i = 0; i < writes.size(); ++i) {
         const PlannedWrite &w = writes[i];
         if (!w.setsValue) {
@@ -223,7 +251,7 @@ const char *const kNames[] = {"A", "a", "B", ""};
 
 // A commit ended: check it against the hive before it and the writes.
 void CheckCommit(const Run &run, int place, bool done, const FileState &before,
-                 const HiveSnapshot &changesFrom, const std::vector<PlannedWrite> &writes, bool faulted) {
+                 const Model &changesFrom, const std::vector<PlannedWrite> &writes, bool faulted) {
     const FileState after = ReadPlace(place);
     // Nothing that differs from what was read: nothing to write.
     if (SameMeaning(Applied(changesFrom, changesFrom, writes), changesFrom)) {
@@ -237,7 +265,7 @@ void CheckCommit(const Run &run, int place, bool done, const FileState &before,
         return;
     }
     FUZZ_REQUIRE(after.whole);
-    const HiveSnapshot expected = Applied(before.meaning, changesFrom, writes);
+    const Model expected = Applied(before.meaning, changesFrom, writes);
     if (done) {
         FUZZ_REQUIRE(SameMeaning(after.meaning, expected));
     } else {

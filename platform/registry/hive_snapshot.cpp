@@ -1,5 +1,6 @@
 #include "platform/registry/hive_snapshot.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -22,43 +23,65 @@ void Keep(HiveSnapshotPointer snapshot, int fd) {
 
 struct Collector {
     HiveSnapshot *snapshot;
-    std::string section;  // folded; empty: a section no name asked for can match
-    std::string name;
+    bool inKey = false;  // a section whose values count is being read
+    size_t key = 0;      // its index in the snapshot's keys
     bool nameUsable = false;
-    HiveStoredValue value;
+    HiveNamedValue value;
 };
-
-void AddKeyAndAncestors(HiveSnapshot *snapshot, const HiveName *name) {
-    // A cut path stands for a longer key: only the keys above it are known.
-    for (size_t i = 0; i < name->length; ++i)
-        if (name->text[i] == '\\') snapshot->keys.insert(HiveFolded({name->text, i}));
-    if (!name->cut) snapshot->keys.insert(HiveFolded({name->text, name->length}));
-}
 
 void OnValueStarts(void *context, const HiveName *name, uint32_t type) {
     Collector *c = static_cast<Collector *>(context);
-    c->nameUsable = !name->cut && !c->section.empty();
-    if (c->nameUsable) c->name = HiveFolded({name->text, name->length});
-    c->value.type = type;
-    c->value.data.clear();
+    c->nameUsable = !name->cut && c->inKey;
+    if (c->nameUsable) c->value.name = HiveFolded({name->text, name->length});
+    c->value.value.type = type;
+    c->value.value.data.clear();
 }
 
 void OnValueBytes(void *context, const uint8_t *bytes, size_t count) {
     Collector *c = static_cast<Collector *>(context);
-    if (c->nameUsable) c->value.data.insert(c->value.data.end(), bytes, bytes + count);
+    if (c->nameUsable) c->value.value.data.insert(c->value.value.data.end(), bytes, bytes + count);
 }
 
 void OnEntry(void *context, const HiveEntry *entry) {
     Collector *c = static_cast<Collector *>(context);
     if (entry->kind == kHiveSection) {
-        AddKeyAndAncestors(c->snapshot, entry->name);
-        c->section = entry->name->cut ? std::string()
-                                      : HiveFolded({entry->name->text, entry->name->length});
+        HiveStoredKey key;
+        key.path = HiveFolded({entry->name->text, entry->name->length});
+        key.cut = entry->name->cut;
+        c->snapshot->keys.push_back(std::move(key));
+        c->inKey = !entry->name->cut;
+        c->key = c->snapshot->keys.size() - 1;
     } else if (entry->kind == kHiveValue && c->nameUsable) {
-        c->snapshot->values[c->section][c->name] = std::move(c->value);
+        c->snapshot->keys[c->key].values.push_back(std::move(c->value));
         c->value = {};
         c->nameUsable = false;
     }
+}
+
+// Sorts the keys by path and joins the sections of one key, in file order.
+void JoinSections(HiveSnapshot *snapshot) {
+    std::vector<HiveStoredKey> &keys = snapshot->keys;
+    std::stable_sort(keys.begin(), keys.end(), [](const HiveStoredKey &a, const HiveStoredKey &b) {
+        return a.path < b.path || (a.path == b.path && a.cut < b.cut);
+    });
+    size_t kept = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (kept > 0 && keys[kept - 1].path == keys[i].path && keys[kept - 1].cut == keys[i].cut) {
+            auto &values = keys[kept - 1].values;
+            for (HiveNamedValue &value : keys[i].values) values.push_back(std::move(value));
+        } else {
+            if (kept != i) keys[kept] = std::move(keys[i]);
+            ++kept;
+        }
+    }
+    keys.resize(kept);
+}
+
+// The first key at or after `path` in the sorted keys.
+std::vector<HiveStoredKey>::const_iterator LowerBound(const std::vector<HiveStoredKey> &keys,
+                                                      const std::string &path) {
+    return std::lower_bound(keys.begin(), keys.end(), path,
+                            [](const HiveStoredKey &key, const std::string &p) { return key.path < p; });
 }
 
 void Parse(int fd, HiveSnapshot *snapshot) {
@@ -71,7 +94,6 @@ void Parse(int fd, HiveSnapshot *snapshot) {
     const int error = errno != 0 ? errno : EIO;
     errno = before;
     snapshot->keys.clear();
-    snapshot->values.clear();
     snapshot->failure = status == kHiveMalformed ? HiveFailureOf(kHiveMalformedFile)
                                                  : HiveFailureOf(kHiveCannotRead, error);
 }
@@ -85,9 +107,11 @@ HiveSnapshotPointer Failed(HiveFailure failure) {
 }  // namespace
 
 HiveStatus HiveReadSnapshot(HiveSource *source, HiveSnapshot *snapshot) {
-    Collector collector{snapshot, {}, {}, false, {}};
+    Collector collector{snapshot, false, 0, false, {}};
     const HiveReadEvents events{&collector, OnValueStarts, OnValueBytes, OnEntry};
-    return HiveRead(source, &events);
+    const HiveStatus status = HiveRead(source, &events);
+    JoinSections(snapshot);
+    return status;
 }
 
 bool HiveIdentity::operator==(const HiveIdentity &other) const {
@@ -108,13 +132,25 @@ std::string HiveFolded(std::string_view name) {
     return folded;
 }
 
-bool HiveSnapshot::HasKey(std::string_view path) const { return keys.count(HiveFolded(path)) != 0; }
+bool HiveSnapshot::HasKey(std::string_view path) const {
+    const std::string folded = HiveFolded(path);
+    const auto exact = LowerBound(keys, folded);
+    if (exact != keys.end() && exact->path == folded && !exact->cut) return true;
+    // A key below it: the first path after "path\" starts with it.
+    const std::string below = folded + '\\';
+    const auto next = LowerBound(keys, below);
+    return next != keys.end() && next->path.compare(0, below.size(), below) == 0;
+}
 
 const HiveStoredValue *HiveSnapshot::Find(std::string_view keyPath, std::string_view name) const {
-    const auto key = values.find(HiveFolded(keyPath));
-    if (key == values.end()) return nullptr;
-    const auto value = key->second.find(HiveFolded(name));
-    return value == key->second.end() ? nullptr : &value->second;
+    const std::string folded = HiveFolded(keyPath);
+    auto key = LowerBound(keys, folded);
+    while (key != keys.end() && key->path == folded && key->cut) ++key;
+    if (key == keys.end() || key->path != folded) return nullptr;
+    const std::string foldedName = HiveFolded(name);
+    for (auto value = key->values.rbegin(); value != key->values.rend(); ++value)
+        if (value->name == foldedName) return &value->value;
+    return nullptr;
 }
 
 HiveSnapshotPointer HiveCurrentSnapshot(const char *path) {

@@ -1,6 +1,6 @@
 #pragma once
-// The hive as parsed from its file at one moment: every key that exists and
-// the values of each. It is kept while the file is unchanged (the same
+// The hive as parsed from its file at one moment: every key that has a
+// section and the values of each. It is kept while the file is unchanged (the same
 // device, inode, size, modification and change times), so a file is parsed
 // once however many calls read it.
 #include <sys/stat.h>
@@ -9,8 +9,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/registry/hive_failure.h"
@@ -36,21 +34,32 @@ struct HiveStoredValue {
 // Key paths and value names fold ASCII case, as the registry compares them.
 std::string HiveFolded(std::string_view name);
 
+struct HiveNamedValue {
+    std::string name;  // folded
+    HiveStoredValue value;
+};
+
+// One key's sections taken together.
+struct HiveStoredKey {
+    std::string path;  // folded
+    bool cut = false;  // a path too long to be asked for: only the keys above it count
+    std::vector<HiveNamedValue> values;  // in file order; the last copy of a name counts
+};
+
 struct HiveSnapshot {
     HiveIdentity identity;
     HiveFailure failure;  // reason kHiveNoFailure: the file was read (or was missing)
-    // Folded paths of the keys that have a section and of every key above one.
-    std::unordered_set<std::string> keys;
-    // Folded key path -> folded value name -> the last copy of the value.
-    std::unordered_map<std::string, std::unordered_map<std::string, HiveStoredValue>> values;
+    // Every key that has a section, sorted by path.
+    std::vector<HiveStoredKey> keys;
 
     bool readable() const { return failure.reason == kHiveNoFailure; }
+    // The key has a section, or a key below it does.
     bool HasKey(std::string_view path) const;
     const HiveStoredValue *Find(std::string_view keyPath, std::string_view name) const;
 };
 
-// Adds what `source` holds to `snapshot`; on any status but kHiveOk the
-// snapshot is incomplete.
+// Reads what `source` holds into an empty `snapshot`; on any status but
+// kHiveOk the snapshot is incomplete.
 HiveStatus HiveReadSnapshot(HiveSource *source, HiveSnapshot *snapshot);
 
 using HiveSnapshotPointer = std::shared_ptr<const HiveSnapshot>;
