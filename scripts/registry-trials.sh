@@ -53,7 +53,7 @@ for trial in $(seq 1 "$kills"); do
   delay=$(printf '0.%04d' $((2 + RANDOM % 118)))
   mapfile -d '' arguments < <(set_all "s$trial-")
   # In a subshell, so that the shell says nothing of the kill.
-  ( timeout -s KILL "$delay" "$edit" --configure "${arguments[@]}" >/dev/null 2>&1 ) 2>/dev/null || true
+  ( timeout -s KILL "$delay" "$edit" --configure "${arguments[@]}" >/dev/null 2>&1; true ) 2>/dev/null
   now=$("$edit" --list)
   next=$(list_of "s$trial-")
   if [ "$now" = "$next" ]; then new=$((new + 1)); landed=$next
@@ -97,11 +97,11 @@ took=$(( $(millis) - start ))
 kill "$holder"; wait "$holder" 2>/dev/null || true
 echo "held lock: exit status $status after $took ms: $message"
 
-# 4. A hive of about $megabytes MB (other programs' keys, 100 bytes a value),
+# 4. A hive of about $megabytes MB (other programs' keys, 134 bytes each),
 # listed, against reading it once with cat.
 rm -f "$QUILLET_REGISTRY"
 xargs -0 "$edit" --configure < <(set_all big)
-awk -v keys=$((megabytes * 10000)) 'BEGIN {
+awk -v keys=$((megabytes * 7450)) 'BEGIN {
   for (k = 0; k < keys; k++) {
     printf "[HKEY_CURRENT_USER\\Software\\Other%d]\n\"Filler\"=\"%s\"\n\n", k,
            "0123456789abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz01234567"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 
 #include <fcntl.h>
 
@@ -10,7 +11,9 @@
 
 namespace {
 
-HiveSnapshotPointer kept;
+// Never destroyed: a process that ends need not free a large hive piece by
+// piece.
+HiveSnapshotPointer &kept = *new HiveSnapshotPointer;
 // The kept snapshot's file stays open, so that its inode cannot be given to
 // another file while the snapshot is compared against it.
 int keptFd = -1;
@@ -47,6 +50,7 @@ void OnEntry(void *context, const HiveEntry *entry) {
     if (entry->kind == kHiveSection) {
         HiveStoredKey key;
         key.path = HiveFolded({entry->name->text, entry->name->length});
+        key.hash = std::hash<std::string>{}(key.path);
         key.cut = entry->name->cut;
         c->snapshot->keys.push_back(std::move(key));
         c->inKey = !entry->name->cut;
@@ -58,30 +62,49 @@ void OnEntry(void *context, const HiveEntry *entry) {
     }
 }
 
-// Sorts the keys by path and joins the sections of one key, in file order.
-void JoinSections(HiveSnapshot *snapshot) {
-    std::vector<HiveStoredKey> &keys = snapshot->keys;
-    std::stable_sort(keys.begin(), keys.end(), [](const HiveStoredKey &a, const HiveStoredKey &b) {
-        return a.path < b.path || (a.path == b.path && a.cut < b.cut);
-    });
-    size_t kept = 0;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (kept > 0 && keys[kept - 1].path == keys[i].path && keys[kept - 1].cut == keys[i].cut) {
-            auto &values = keys[kept - 1].values;
-            for (HiveNamedValue &value : keys[i].values) values.push_back(std::move(value));
-        } else {
-            if (kept != i) keys[kept] = std::move(keys[i]);
-            ++kept;
-        }
-    }
-    keys.resize(kept);
+// Hash first: sorting then compares whole paths only for equal hashes.
+bool Before(const HiveStoredKey &a, size_t hash, const std::string &path, bool cut) {
+    if (a.hash != hash) return a.hash < hash;
+    const int order = a.path.compare(path);
+    return order != 0 ? order < 0 : a.cut < cut;
 }
 
-// The first key at or after `path` in the sorted keys.
-std::vector<HiveStoredKey>::const_iterator LowerBound(const std::vector<HiveStoredKey> &keys,
-                                                      const std::string &path) {
-    return std::lower_bound(keys.begin(), keys.end(), path,
-                            [](const HiveStoredKey &key, const std::string &p) { return key.path < p; });
+// Sorts the keys and joins the sections of one key, in file order. What is
+// sorted is (hash, place) pairs, so that no key is moved but once.
+void JoinSections(HiveSnapshot *snapshot) {
+    std::vector<HiveStoredKey> &keys = snapshot->keys;
+    std::vector<std::pair<size_t, size_t>> order;
+    order.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) order.emplace_back(keys[i].hash, i);
+    std::sort(order.begin(), order.end(), [&keys](const auto &a, const auto &b) {
+        if (a.first != b.first) return a.first < b.first;
+        const HiveStoredKey &x = keys[a.second], &y = keys[b.second];
+        const int byPath = x.path.compare(y.path);
+        if (byPath != 0) return byPath < 0;
+        if (x.cut != y.cut) return x.cut < y.cut;
+        return a.second < b.second;  // file order
+    });
+    std::vector<HiveStoredKey> sorted;
+    sorted.reserve(keys.size());
+    for (const auto &[hash, i] : order) {
+        HiveStoredKey &key = keys[i];
+        if (!sorted.empty() && sorted.back().hash == key.hash && sorted.back().path == key.path &&
+            sorted.back().cut == key.cut) {
+            for (HiveNamedValue &value : key.values) sorted.back().values.push_back(std::move(value));
+        } else {
+            sorted.push_back(std::move(key));
+        }
+    }
+    keys = std::move(sorted);
+}
+
+// The key with this (folded) path and a section, if there is one.
+const HiveStoredKey *Exact(const std::vector<HiveStoredKey> &keys, const std::string &path) {
+    const size_t hash = std::hash<std::string>{}(path);
+    const auto at = std::lower_bound(keys.begin(), keys.end(), 0, [&](const HiveStoredKey &key, int) {
+        return Before(key, hash, path, false);
+    });
+    return at != keys.end() && at->hash == hash && at->path == path && !at->cut ? &*at : nullptr;
 }
 
 void Parse(int fd, HiveSnapshot *snapshot) {
@@ -134,19 +157,23 @@ std::string HiveFolded(std::string_view name) {
 
 bool HiveSnapshot::HasKey(std::string_view path) const {
     const std::string folded = HiveFolded(path);
-    const auto exact = LowerBound(keys, folded);
-    if (exact != keys.end() && exact->path == folded && !exact->cut) return true;
-    // A key below it: the first path after "path\" starts with it.
+    if (Exact(keys, folded) != nullptr) return true;
+    if (!byPathMade_) {
+        for (const HiveStoredKey &key : keys) byPath_.push_back(&key.path);
+        std::sort(byPath_.begin(), byPath_.end(),
+                  [](const std::string *a, const std::string *b) { return *a < *b; });
+        byPathMade_ = true;
+    }
+    // A key below it: the first path from "path\" on starts with it.
     const std::string below = folded + '\\';
-    const auto next = LowerBound(keys, below);
-    return next != keys.end() && next->path.compare(0, below.size(), below) == 0;
+    const auto next = std::lower_bound(byPath_.begin(), byPath_.end(), below,
+                                       [](const std::string *a, const std::string &b) { return *a < b; });
+    return next != byPath_.end() && (*next)->compare(0, below.size(), below) == 0;
 }
 
 const HiveStoredValue *HiveSnapshot::Find(std::string_view keyPath, std::string_view name) const {
-    const std::string folded = HiveFolded(keyPath);
-    auto key = LowerBound(keys, folded);
-    while (key != keys.end() && key->path == folded && key->cut) ++key;
-    if (key == keys.end() || key->path != folded) return nullptr;
+    const HiveStoredKey *key = Exact(keys, HiveFolded(keyPath));
+    if (key == nullptr) return nullptr;
     const std::string foldedName = HiveFolded(name);
     for (auto value = key->values.rbegin(); value != key->values.rend(); ++value)
         if (value->name == foldedName) return &value->value;

@@ -42,6 +42,7 @@ struct HiveNamedValue {
 // One key's sections taken together.
 struct HiveStoredKey {
     std::string path;  // folded
+    size_t hash = 0;   // of the path
     bool cut = false;  // a path too long to be asked for: only the keys above it count
     std::vector<HiveNamedValue> values;  // in file order; the last copy of a name counts
 };
@@ -49,13 +50,18 @@ struct HiveStoredKey {
 struct HiveSnapshot {
     HiveIdentity identity;
     HiveFailure failure;  // reason kHiveNoFailure: the file was read (or was missing)
-    // Every key that has a section, sorted by path.
+    // Every key that has a section, sorted by the path's hash, then the path.
     std::vector<HiveStoredKey> keys;
 
     bool readable() const { return failure.reason == kHiveNoFailure; }
     // The key has a section, or a key below it does.
     bool HasKey(std::string_view path) const;
     const HiveStoredValue *Find(std::string_view keyPath, std::string_view name) const;
+
+private:
+    // The paths in order, made when first asked for a key without a section.
+    mutable std::vector<const std::string *> byPath_;
+    mutable bool byPathMade_ = false;
 };
 
 // Reads what `source` holds into an empty `snapshot`; on any status but
