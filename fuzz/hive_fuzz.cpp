@@ -149,7 +149,7 @@ Hive ReadMemory(const Bytes &bytes) {
 }
 
 // A file holding bytes, read through the reader's own window as the
-// stand-in reads the hive file.
+// registry library reads the hive file.
 struct MemoryFile {
     int fd;
     explicit MemoryFile(const Bytes &bytes) : fd(memfd_create("hive", MFD_CLOEXEC)) {

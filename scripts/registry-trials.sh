@@ -44,23 +44,27 @@ list_of() {
 }
 millis() { date +%s%3N; }
 
-# 1. Kills: each run saves a set of its own and is killed after 0.2 to
-# 12 ms; afterwards --list must show the last set saved or this one.
+# 1. Kills: each run saves a set of its own and is killed 0 to 8 ms (plus
+# the time sleep takes to start) after it started; afterwards --list must
+# show the last set saved or this one.
 xargs -0 "$edit" --configure < <(set_all s0-)
 landed=$(list_of s0-)
 old=0; new=0; mixed=0
 for trial in $(seq 1 "$kills"); do
-  delay=$(printf '0.%04d' $((2 + RANDOM % 118)))
+  delay=$(printf "0.%04d" $((RANDOM % 80)))
   mapfile -d '' arguments < <(set_all "s$trial-")
-  # In a subshell, so that the shell says nothing of the kill.
-  ( timeout -s KILL "$delay" "$edit" --configure "${arguments[@]}" >/dev/null 2>&1; true ) 2>/dev/null
+  "$edit" --configure "${arguments[@]}" >/dev/null 2>&1 &
+  saver=$!
+  sleep "$delay"
+  kill -KILL "$saver" 2>/dev/null || true
+  wait "$saver" 2>/dev/null || true
   now=$("$edit" --list)
   next=$(list_of "s$trial-")
   if [ "$now" = "$next" ]; then new=$((new + 1)); landed=$next
   elif [ "$now" = "$landed" ]; then old=$((old + 1))
   else mixed=$((mixed + 1)); echo "trial $trial: a mix:" >&2; echo "$now" >&2; fi
 done
-echo "kills: $kills runs killed after 0.2-12 ms: $old left all old markers, $new all new, $mixed a mix"
+echo "kills: $kills runs killed midway: $old left all old markers, $new all new, $mixed a mix"
 
 # 2. Eight savers at once, each changing one field of its own $saves times.
 rm -f "$QUILLET_REGISTRY"

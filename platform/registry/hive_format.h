@@ -10,7 +10,7 @@
 #include "platform/registry/hive_stream.h"
 
 // Names longer than this are kept cut short and flagged; they never equal a
-// name the stand-in is asked for, which are all shorter.
+// name the registry calls are asked for, which are all shorter.
 constexpr size_t kHiveNameCapacity = 1024;
 
 struct HiveName {
