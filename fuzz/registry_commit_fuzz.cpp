@@ -375,7 +375,8 @@ void QueryValue(Run &run) {
         FUZZ_REQUIRE(status == ERROR_INVALID_HANDLE);
         return;
     }
-    if (faulted && status == ERROR_BADDB) return;  // the read itself failed
+    // The read itself failed, or its open said there was no file.
+    if (faulted && (status == ERROR_BADDB || status == ERROR_FILE_NOT_FOUND)) return;
     const FileState now = run.inBatch ? run.snapshot : ReadPlace(run.place);
     if (!now.whole) {
         FUZZ_REQUIRE(status == ERROR_BADDB);
