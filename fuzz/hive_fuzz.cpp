@@ -21,7 +21,8 @@
 
 #include "fuzz/fuzz_check.h"
 #include "platform/registry/hive_edit.h"
-#include "platform/registry/hive_format.h"
+#include "platform/registry/hive_reader.h"
+#include "platform/registry/hive_writer.h"
 #include "platform/registry/hive_snapshot.h"
 #include "platform/registry/registry_types.h"
 

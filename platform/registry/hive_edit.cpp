@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "platform/registry/hive_names.h"
+#include "platform/registry/hive_reader.h"
+#include "platform/registry/hive_writer.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
-// Reads the hive's text one entry at a time through a fixed window, so a hive
-// of any size, with values of any size, is walked in constant memory.
+#include "platform/registry/hive_reader.h"
+
 #include <cstring>
 
-#include "platform/registry/hive_format.h"
 #include "platform/registry/registry_types.h"
 
 namespace {

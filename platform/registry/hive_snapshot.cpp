@@ -7,7 +7,7 @@
 #include <fcntl.h>
 
 #include "platform/registry/file_layer.h"
-#include "platform/registry/hive_format.h"
+#include "platform/registry/hive_reader.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-// Forms the hive's header, section and value lines.
+#include "platform/registry/hive_writer.h"
+
 #include <cstring>
 
-#include "platform/registry/hive_format.h"
 #include "platform/registry/registry_types.h"
 
 namespace {
