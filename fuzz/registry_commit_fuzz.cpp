@@ -52,10 +52,19 @@ bool Fires() {
     return true;
 }
 
+// A path that is not there is a fact about the files, not a failure: a
+// faulted open or lstat fails with another error, so that the model knows
+// what is there.
+bool PathFires() {
+    if (!Fires()) return false;
+    if (errno == ENOENT || errno == ENOTDIR) errno = EACCES;
+    return true;
+}
+
 const HiveFileLayer &System() { return HiveSystemFiles(); }
-int OpenAt(int d, const char *n, int f, mode_t m) { return Fires() ? -1 : System().openAt(d, n, f, m); }
+int OpenAt(int d, const char *n, int f, mode_t m) { return PathFires() ? -1 : System().openAt(d, n, f, m); }
 int Status(int fd, struct stat *s) { return Fires() ? -1 : System().status(fd, s); }
-int LinkStatus(const char *p, struct stat *s) { return Fires() ? -1 : System().linkStatus(p, s); }
+int LinkStatus(const char *p, struct stat *s) { return PathFires() ? -1 : System().linkStatus(p, s); }
 ssize_t ReadLink(const char *p, char *b, size_t c) { return Fires() ? -1 : System().readLink(p, b, c); }
 int MakeFolder(const char *p, mode_t m) { return Fires() ? -1 : System().makeFolder(p, m); }
 ssize_t ReadAt(int fd, void *b, size_t c, off_t o) { return Fires() ? -1 : System().readAt(fd, b, c, o); }
@@ -375,8 +384,7 @@ void QueryValue(Run &run) {
         FUZZ_REQUIRE(status == ERROR_INVALID_HANDLE);
         return;
     }
-    // The read itself failed, or its open said there was no file.
-    if (faulted && (status == ERROR_BADDB || status == ERROR_FILE_NOT_FOUND)) return;
+    if (faulted && status == ERROR_BADDB) return;  // the read itself failed
     const FileState now = run.inBatch ? run.snapshot : ReadPlace(run.place);
     if (!now.whole) {
         FUZZ_REQUIRE(status == ERROR_BADDB);
