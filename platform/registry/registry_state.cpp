@@ -163,8 +163,6 @@ bool ApplyWrite(PendingWrite write, bool *keyExisted, HiveFailure *failure) {
     return false;
 }
 
-bool InBatch() { return batch.open; }
-
 void BeginBatch() {
     batch = Batch{};
     batch.open = true;

@@ -44,7 +44,6 @@ bool ApplyWrite(PendingWrite write, bool *keyExisted, HiveFailure *failure);
 // Records the read failure just recorded as the failure of a write too.
 void RefuseWrite();
 
-bool InBatch();
 void BeginBatch();
 // True when the batch's changes were committed, or there were none.
 bool CommitBatch();
