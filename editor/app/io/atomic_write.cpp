@@ -51,11 +51,13 @@ void SyncFolder(const std::string &folder) {
 
 }  // namespace
 
-void WriteFileAtomically(const std::string &path, const std::function<bool(std::FILE *)> &write) {
-    const std::string target = ReplacedFile(path);
+void WriteFileAtomically(const std::string &path, const std::function<bool(std::FILE *)> &write,
+                         const std::string &attributesOf) {
+    const std::string target = attributesOf.empty() ? ReplacedFile(path) : path;
     struct stat old {};
-    const bool exists = stat(target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT) ThrowWriteError(path, errno);
+    const std::string &model = attributesOf.empty() ? target : attributesOf;
+    const bool exists = stat(model.c_str(), &old) == 0;
+    if (!exists && (errno != ENOENT || !attributesOf.empty())) ThrowWriteError(path, errno);
 
     const std::string folder = FolderOf(target);
     const std::string name = target.substr(target.rfind('/') + 1);

@@ -12,6 +12,10 @@ namespace quillet::app {
 // `write` fills the temporary file and returns false on a write error.
 // Throws CommandError, leaving the old file as it was, on any failure. A
 // file that does not exist yet is created with the mode a new file gets.
-void WriteFileAtomically(const std::string &path, const std::function<bool(std::FILE *)> &write);
+// With `attributesOf`, the new file takes that file's mode and owner instead
+// (a backup is as private as its original), and a link at `path` is itself
+// replaced, its target left alone (a backup's name may have been planted).
+void WriteFileAtomically(const std::string &path, const std::function<bool(std::FILE *)> &write,
+                         const std::string &attributesOf = {});
 
 }  // namespace quillet::app
