@@ -11,10 +11,10 @@ const char *Words(HiveFailureReason reason) {
     switch (reason) {
     case kHiveNoFailure: return "no failure";
     case kHiveNoPlace: return "no place for it: set QUILLET_REGISTRY, XDG_CONFIG_HOME or HOME";
-    case kHiveNotAFile: return "it is not a regular file";
+    case kHiveNotAFile: return "not a regular file";
     case kHiveCannotOpen: return "it cannot be opened";
     case kHiveCannotRead: return "it cannot be read";
-    case kHiveMalformedFile: return "it is not a registry file (REGEDIT4); it was left as it is";
+    case kHiveMalformedFile: return "not a registry file (REGEDIT4); left as it is";
     case kHiveFolderUnusable: return "its folder cannot be made or opened";
     case kHiveLockUnusable: return "its lock file is not a regular file";
     case kHiveLockBusy: return "another process holds its lock";
@@ -22,8 +22,6 @@ const char *Words(HiveFailureReason reason) {
         return "it is a link someone else made in a folder others can write; not followed";
     case kHiveCannotKeepOwner: return "the new file cannot be given the old one's owner";
     case kHiveCannotWrite: return "it cannot be written";
-    case kHiveUnreadAtStart:
-        return "it could not be read when the settings were opened; it was left as it is";
     }
     return "unknown failure";
 }

@@ -16,7 +16,6 @@ enum HiveFailureReason {
     kHiveLinkRefused,        // a link in a folder others can write, not the user's
     kHiveCannotKeepOwner,    // error: the new file could not be given the old owner
     kHiveCannotWrite,        // error: why writing or replacing failed (disk full...)
-    kHiveUnreadAtStart,      // the batch's snapshot could not be read; nothing written
 };
 
 struct HiveFailure {

@@ -118,13 +118,13 @@ TEST_F(ConfigurationDialog, OpensOnItsOwnFromTheCommandLine) {
 // status line that nothing was saved, and the file is left as it was.
 TEST_F(ConfigurationDialog, SettingsThatCannotBeSavedAreSaidInTheStatusLine) {
     { std::ofstream(registry()) << "REGEDIT9\n"; }
-    OpenSample();
-    terminal->WaitFor("cannot read the settings in");
+    Open();
+    terminal->WaitFor("registry.reg: not a registry file (REGEDIT4); left as it is; using the built-in");
     OpenDialog();
     terminal->Keys({"M-1"});
     terminal->Type("+");
     terminal->Keys({"M-o"});
-    terminal->WaitFor("settings not saved to");
+    terminal->WaitFor("settings not saved to registry.reg: not a registry file");
     EXPECT_EQ(ReadBytes(registry()), "REGEDIT9\n");
     terminal->Keys({"Down"});
     terminal->WaitFor("settings not saved to", false);
@@ -132,7 +132,7 @@ TEST_F(ConfigurationDialog, SettingsThatCannotBeSavedAreSaidInTheStatusLine) {
     terminal->Keys({"Escape"});
     terminal->WaitFor("<!-- ... -->", false);
     const std::string screen = terminal->WaitFor("F11 Plug-in");
-    EXPECT_EQ(screen.find("cannot read the settings"), std::string::npos) << "warned once only";
+    EXPECT_EQ(screen.find("using the built-in markers"), std::string::npos) << "warned once only";
 }
 
 TEST_F(ConfigurationDialog, OnItsOwnASaveThatFailsEndsWithAMessageAndStatusTwo) {

@@ -28,7 +28,7 @@ editor::Block ChosenBlock(const editor::EditorModel &model, const Options &optio
 
 void WarnOf(const SettingsOutcome &outcome) {
     if (outcome.readWarning)
-        std::fprintf(stderr, "quillet-edit: warning: %s\n", outcome.readWarning->c_str());
+        std::fprintf(stderr, "quillet-edit: warning: %s\n", outcome.readWarning->full.c_str());
 }
 
 // Shows the plug-in's menu answered by `answers` and gives the labels shown.
@@ -194,7 +194,7 @@ void AnswerConfiguration(PluginHost &host, const std::vector<MarkerSetting> &set
     answers.AnswerDialogWith(settings);
     const SettingsOutcome outcome = host.Configure(answers, kFirstCommand);
     // A failed save is said in one line; it also tells of a hive not read.
-    if (outcome.saveFailure) throw CommandError(*outcome.saveFailure);
+    if (outcome.saveFailure) throw CommandError(outcome.saveFailure->full);
     WarnOf(outcome);
     if (!answers.dialogAnswered()) throw CommandError("the plug-in showed no dialog");
 }

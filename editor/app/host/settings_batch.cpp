@@ -5,12 +5,18 @@
 namespace quillet::app {
 namespace {
 
-std::optional<std::string> Taken(int step, const char *what, const char *after) {
+// "<what> <path>: <reason><after>", and in brief "<brief> <name>: ...".
+std::optional<SettingsProblem> Taken(int step, const char *what, const char *brief,
+                                     const char *after) {
     QuilletRegistryFailure failure{};
     if (QuilletRegistryTakeFailure(step, &failure) == 0) return std::nullopt;
-    std::string text = what;
-    if (failure.path[0] != '\0') text += std::string(" ") + failure.path;
-    return text + ": " + failure.text + after;
+    const std::string path = failure.path;
+    const std::string name = path.substr(path.rfind('/') + 1);  // npos + 1: all of it
+    const auto words = [&](std::string text, const std::string &file) {
+        if (!file.empty()) text += (text.empty() ? "" : " ") + file;
+        return text + ": " + failure.text + after;
+    };
+    return SettingsProblem{words(what, path), words(brief, name)};
 }
 
 }  // namespace
@@ -31,9 +37,10 @@ SettingsOutcome SettingsBatch::Commit() {
     open_ = false;
     QuilletRegistryCommitBatch();
     SettingsOutcome outcome;
-    outcome.readWarning =
-        Taken(kQuilletRegistryRead, "cannot read the settings in", "; using the built-in markers");
-    outcome.saveFailure = Taken(kQuilletRegistryCommit, "settings not saved to", "");
+    outcome.readWarning = Taken(kQuilletRegistryRead, "cannot read the settings in", "",
+                                "; using the built-in markers");
+    outcome.saveFailure =
+        Taken(kQuilletRegistryCommit, "settings not saved to", "settings not saved to", "");
     return outcome;
 }
 

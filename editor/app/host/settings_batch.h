@@ -8,11 +8,18 @@
 
 namespace quillet::app {
 
+// A failure in words: naming the file's whole path, or (brief, for a status
+// line) only its name.
+struct SettingsProblem {
+    std::string full;
+    std::string brief;
+};
+
 struct SettingsOutcome {
     // The hive could not be read: the plug-in used its built-in markers.
-    std::optional<std::string> readWarning;
+    std::optional<SettingsProblem> readWarning;
     // The changes made in the call were not saved.
-    std::optional<std::string> saveFailure;
+    std::optional<SettingsProblem> saveFailure;
 };
 
 class SettingsBatch {

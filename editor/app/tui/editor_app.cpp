@@ -35,9 +35,9 @@ int RunConfigurationDialog(PluginHost &host) {
         outcome = host.Configure(ui, 0);
     }
     // Said once the terminal is back to normal; a failed save in one line.
-    if (outcome.saveFailure) throw CommandError(*outcome.saveFailure);
+    if (outcome.saveFailure) throw CommandError(outcome.saveFailure->full);
     if (outcome.readWarning)
-        std::fprintf(stderr, "quillet-edit: warning: %s\n", outcome.readWarning->c_str());
+        std::fprintf(stderr, "quillet-edit: warning: %s\n", outcome.readWarning->full.c_str());
     return 0;
 }
 

@@ -465,9 +465,9 @@ void EditorSession::OpenConfigurationMenu() {
 
 void EditorSession::Report(const SettingsOutcome &outcome) {
     if (outcome.saveFailure)
-        view_.message = *outcome.saveFailure;
+        view_.message = outcome.saveFailure->brief;
     else if (outcome.readWarning)
-        view_.message = *outcome.readWarning;
+        view_.message = outcome.readWarning->brief;
 }
 
 void EditorSession::RunChosen(const char *title, const std::vector<std::string> &entries,
