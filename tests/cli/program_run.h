@@ -24,4 +24,8 @@ ProgramResult RunProgram(const std::vector<std::string> &command, const std::str
 pid_t StartProgram(const std::vector<std::string> &command,
                    const std::map<std::string, std::string> &environment = {});
 
+// Whether iconv takes the text as UTF-8: a check that owes nothing to the
+// editor's own code.
+bool IconvFindsValidUtf8(const std::string &text);
+
 }  // namespace quillet::testing
