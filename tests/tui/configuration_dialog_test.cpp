@@ -145,6 +145,7 @@ TEST_F(ConfigurationDialog, SettingsThatCannotBeSavedAreSaidInTheStatusLine) {
     EXPECT_EQ(ReadBytes(registry()), "REGEDIT9\n");
     terminal->Keys({"Down"});
     terminal->WaitFor("settings not saved to", false);
+    terminal->Keys({"S-Down"});  // a block, so that the menu's return says nothing of it
     OpenKindMenu();
     terminal->Keys({"Escape"});
     terminal->WaitFor("<!-- ... -->", false);
