@@ -10,6 +10,7 @@
 #include "editor/app/cli/batch_commands.h"
 #include "editor/app/cli/options.h"
 #include "editor/app/command_error.h"
+#include "editor/app/failure_text.h"
 #include "editor/app/host/plugin_host.h"
 #include "editor/app/host/plugin_location.h"
 #include "editor/app/tui/editor_app.h"
@@ -60,11 +61,7 @@ int main(int argc, char **argv) {
     try {
         return Run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception &error) {
-        // One line, whatever the names in it hold.
-        std::string message = error.what();
-        for (char &c : message)
-            if (c == '\n' || c == '\r') c = ' ';
-        std::fprintf(stderr, "quillet-edit: %s\n", message.c_str());
+        std::fprintf(stderr, "quillet-edit: %s\n", FailureText(error).c_str());
     }
     return kExitFailure;
 }

@@ -7,8 +7,8 @@
 
 #include "editor/app/cli/command_line_answers.h"
 #include "editor/app/command_error.h"
-#include "editor/app/io/atomic_write.h"
-#include "editor/app/io/file_bytes.h"
+#include "editor/app/io/bounded_read.h"
+#include "editor/app/io/in_place.h"
 
 namespace quillet::app {
 namespace {
@@ -34,14 +34,10 @@ const std::vector<std::string> &RunMenu(PluginHost &host, editor::EditorModel &m
     return *answers.menuLabels();
 }
 
-}  // namespace
-
-void CommentFile(PluginHost &host, const Options &options) {
+// Comments the chosen block of the text in `bytes` held by `model`.
+void CommentText(PluginHost &host, const Options &options, editor::EditorModel &model,
+                 editor::ByteBuffer bytes) {
     const std::string &file = *options.file;
-    const bool fromInput = file == "-";
-    editor::ByteBuffer bytes =
-        fromInput ? ReadDescriptorBytes(STDIN_FILENO, "standard input") : ReadFileBytes(file);
-    editor::EditorModel model;
     if (!model.LoadBuffer(std::move(bytes))) {
         throw CommandError("cannot edit " + file +
                            ": more lines, or a longer line, than it can count");
@@ -58,11 +54,24 @@ void CommentFile(PluginHost &host, const Options &options) {
         std::fprintf(stderr, "quillet-edit: item %d has no markers; nothing was commented\n",
                      *options.kind);
     }
+}
 
+}  // namespace
+
+void CommentFile(PluginHost &host, const Options &options) {
+    const std::string &file = *options.file;
+    editor::EditorModel model;
     if (options.inPlace) {
-        WriteFileAtomically(file, [&](std::FILE *out) { return model.WriteStream(out); });
+        const Replacement replaced = EditInPlace(file, [&](editor::ByteBuffer bytes) -> ContentWriter {
+            CommentText(host, options, model, std::move(bytes));
+            return [&model](std::FILE *out) { return model.WriteStream(out); };
+        });
+        for (const std::string &warning : replaced.warnings) {
+            std::fprintf(stderr, "quillet-edit: warning: %s\n", warning.c_str());
+        }
         return;
     }
+    CommentText(host, options, model, ReadInput(file));
     errno = 0;
     if (!model.WriteStream(stdout) || std::fflush(stdout) != 0) {
         throw CommandError(std::string("cannot write standard output: ") +

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "editor/app/command_error.h"
-#include "editor/app/io/atomic_write.h"
+#include "editor/app/io/file_replacement.h"
 #include "editor/app/tui/block_deletion.h"
 #include "editor/app/tui/curses.h"
 #include "editor/app/tui/cursor_motion.h"
@@ -24,10 +24,12 @@ std::string BaseName(const std::string &path) {
 }  // namespace
 
 EditorSession::EditorSession(PluginHost &host, std::string path, editor::EditorModel model,
-                             bool newFile)
-    : host_(host), path_(std::move(path)), model_(std::move(model)) {
+                             FileOnDisk onDisk)
+    : host_(host), path_(std::move(path)), onDisk_(std::move(onDisk)), model_(std::move(model)) {
     view_.name = BaseName(path_);
-    if (newFile) view_.message = "new file";
+    view_.readOnly = onDisk_.readOnly;
+    if (!onDisk_.status) view_.message = "new file";
+    else if (onDisk_.readOnly) view_.message = "read-only: saving asks first";
 }
 
 void EditorSession::Run() {
@@ -173,14 +175,47 @@ void EditorSession::Undo() {
 
 bool EditorSession::Save() {
     try {
-        WriteFileAtomically(path_, [this](std::FILE *out) { return model_.WriteStream(out); });
+        const OpenedFile file =
+            FileIsMissing(path_) ? OpenFolderFor(path_) : OpenRegularFile(path_, Locking::Exclusive);
+        if (file.exists()) RemoveStaleTemporaries(file.folder.get(), file.name);
+        if (!ConfirmReplacing(file)) {
+            view_.message = "not saved";
+            return false;
+        }
+        const Replacement replaced =
+            ReplaceContent(file, [this](std::FILE *out) { return model_.WriteStream(out); });
+        onDisk_.status = replaced.written;
+        view_.message = "saved";
+        for (const std::string &warning : replaced.warnings) view_.message += "; " + warning;
     } catch (const CommandError &error) {
         view_.message = error.what();
         return false;
     }
     model_.MarkSaved();
-    view_.message = "saved";
     return true;
+}
+
+bool EditorSession::ConfirmReplacing(const OpenedFile &file) {
+    if (!file.exists()) return true;  // new, or removed since: nothing to lose
+    const std::string name = BaseName(path_);
+    if (!onDisk_.status || !SameVersion(*onDisk_.status, file.status)) {
+        if (!Ask(name + " changed on disk since it was opened. Overwrite it? (y/n)")) return false;
+    }
+    view_.readOnly = onDisk_.readOnly = IsReadOnly(file);
+    if (onDisk_.readOnly) return Ask(name + " is read-only. Replace it anyway? (y/n)");
+    return true;
+}
+
+bool EditorSession::Ask(const std::string &question) {
+    for (;;) {
+        view_.message = question;
+        Redraw();
+        const Key key = ReadKey();
+        if (key.Is(KeyCode::Resize)) continue;
+        view_.message.clear();
+        const char answer = key.Is(KeyCode::Text) && !key.alt ? key.text[0] : 0;
+        return answer == 'y' || answer == 'Y';
+    }
 }
 
 void EditorSession::Quit() {

@@ -1,11 +1,14 @@
 #pragma once
 // One file open in the terminal editor: the key loop, editing, marking
 // blocks, saving, and the plug-in's menus.
+#include <sys/stat.h>
+
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "editor/app/host/plugin_host.h"
+#include "editor/app/io/opened_file.h"
 #include "editor/app/tui/editor_view.h"
 #include "editor/app/tui/keys.h"
 #include "editor/app/tui/terminal_ui.h"
@@ -13,9 +16,15 @@
 
 namespace quillet::app::tui {
 
+// What the editor knows of the file it edits, as it was read or last saved.
+struct FileOnDisk {
+    std::optional<struct stat> status;  // none for a new file
+    bool readOnly = false;
+};
+
 class EditorSession {
 public:
-    EditorSession(PluginHost &host, std::string path, editor::EditorModel model, bool newFile);
+    EditorSession(PluginHost &host, std::string path, editor::EditorModel model, FileOnDisk onDisk);
     // Runs until the user quits.
     void Run();
 
@@ -30,6 +39,10 @@ private:
     void Enter();
     void Undo();
     bool Save();
+    // Asks before replacing a file changed on disk or read-only.
+    bool ConfirmReplacing(const OpenedFile &file);
+    // Shows a question; true when the answer is y.
+    bool Ask(const std::string &question);
     void Quit();
     void OpenPluginMenu();
     void OpenConfigurationMenu();
@@ -47,6 +60,7 @@ private:
 
     PluginHost &host_;
     std::string path_;
+    FileOnDisk onDisk_;
     editor::EditorModel model_;
     ViewState view_;
     std::optional<editor::TextPosition> anchor_;

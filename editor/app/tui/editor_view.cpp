@@ -27,7 +27,8 @@ bool Selected(const editor::LineSelection &selection, int pos) {
 
 void DrawStatus(const editor::EditorModel &model, const ViewState &view) {
     const editor::TextPosition cursor = model.Cursor();
-    std::string status = " " + view.name + (model.Modified() ? " *" : "") + "   " +
+    std::string status = " " + view.name + (view.readOnly ? " [read-only]" : "") +
+                         (model.Modified() ? " *" : "") + "   " +
                          std::to_string(cursor.line + 1) + ":" + std::to_string(cursor.pos + 1) +
                          "   " + BlockName(model.CurrentBlock().kind);
     if (view.columnSelection) status += " (column selection on)";

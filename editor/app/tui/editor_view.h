@@ -13,6 +13,7 @@ struct ViewState {
     int top = 0;   // first line shown
     int left = 0;  // first text cell shown
     bool columnSelection = false;
+    bool readOnly = false;  // the file on disk cannot be written by this user
     std::string message;  // shown in the status line until the next key
 };
 
