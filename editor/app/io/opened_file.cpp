@@ -37,10 +37,17 @@ struct Location {
     std::string name;
 };
 
-Location Split(const std::string &path) {
+// The folder and final name of `path`; a path naming a folder is refused.
+Location Split(const std::string &path, const std::string &shownName) {
     const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {".", path};
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+    Location where{".", path};
+    if (slash != std::string::npos) {
+        where = {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+    }
+    if (where.name.empty() || where.name == "." || where.name == "..") {
+        FailNotRegular(shownName, S_IFDIR);
+    }
+    return where;
 }
 
 UniqueFd OpenFolder(const std::string &folder, const std::string &shownName) {
@@ -101,10 +108,7 @@ OpenedFile OpenRegularFile(const std::string &path, Locking locking) {
     std::string resolved = path;
     bool followedLink = false;
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-        const Location where = Split(resolved);
-        if (where.name.empty() || where.name == "." || where.name == "..") {
-            FailNotRegular(path, S_IFDIR);
-        }
+        const Location where = Split(resolved, path);
         OpenedFile opened;
         opened.shownName = path;
         opened.folder = OpenFolder(where.folder, path);
@@ -153,10 +157,7 @@ OpenedFile OpenRegularFile(const std::string &path, Locking locking) {
 }
 
 OpenedFile OpenFolderFor(const std::string &path) {
-    const Location where = Split(path);
-    if (where.name.empty() || where.name == "." || where.name == "..") {
-        FailNotRegular(path, S_IFDIR);
-    }
+    const Location where = Split(path, path);
     OpenedFile opened;
     opened.shownName = path;
     opened.folder = OpenFolder(where.folder, path);

@@ -1,0 +1,76 @@
+// The editor's save never replaces a file unasked: a read-only file or one
+// changed on disk since it was opened is replaced only after a yes, and what
+// is not a regular file is not opened for editing.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <string>
+
+#include "tests/tui/terminal_editor_fixture.h"
+
+namespace {
+
+using namespace quillet::testing;
+
+TEST_F(TerminalEditor, AReadOnlyFileIsShownAsSuchAndReplacedOnlyAfterAYes) {
+    const std::string original = ReadBytes(file);
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    OpenSample();
+    terminal->WaitFor("sample.c [read-only]");
+    terminal->Type("!");
+    terminal->WaitFor("  1 !/* A small");
+    terminal->Keys({"F2"});
+    terminal->WaitFor("sample.c is read-only. Replace it anyway? (y/n)");
+    terminal->Keys({"n"});
+    terminal->WaitFor("not saved");
+    EXPECT_EQ(ReadBytes(file), original);
+    terminal->Keys({"F2"});
+    terminal->WaitFor("is read-only. Replace it anyway?");
+    terminal->Keys({"y"});
+    terminal->WaitFor("saved");
+    EXPECT_EQ(ReadBytes(file), "!" + original);
+    struct stat status {};
+    stat(file.c_str(), &status);
+    EXPECT_EQ(status.st_mode & 07777, 0444u);
+}
+
+TEST_F(TerminalEditor, SavingOverAFileChangedOnDiskAsksFirst) {
+    OpenSample();
+    terminal->Type("!");
+    terminal->WaitFor("  1 !/* A small");
+    folder.Write("sample.c", "changed by another program\n");
+    terminal->Keys({"F2"});
+    terminal->WaitFor("sample.c changed on disk since it was opened. Overwrite it? (y/n)");
+    terminal->Keys({"n"});
+    terminal->WaitFor("not saved");
+    EXPECT_EQ(ReadBytes(file), "changed by another program\n");
+    terminal->Keys({"F2"});
+    terminal->WaitFor("changed on disk since it was opened");
+    terminal->Keys({"y"});
+    terminal->WaitFor("saved");
+    EXPECT_EQ(ReadBytes(file), "!" + ReadBytes(QUILLET_SAMPLE_PATH));
+    // Once saved, the file on disk is the editor's own again.
+    terminal->Type("?");
+    terminal->Keys({"F2"});
+    terminal->WaitFor("saved");
+    EXPECT_EQ(ReadBytes(file), "!?" + ReadBytes(QUILLET_SAMPLE_PATH));
+}
+
+TEST_F(TerminalEditor, WhatIsNotARegularFileIsNotOpened) {
+    std::vector<std::string> nodes;
+    const std::string fifo = (folder.path() / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    nodes.push_back(fifo);
+    const std::string device = (folder.path() / "device").string();
+    if (mknod(device.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0) nodes.push_back(device);
+    for (const std::string &node : nodes) {
+        Open("'" + node + "'");
+        const std::string screen = terminal->WaitFor("quillet-edit exited with 2");
+        EXPECT_NE(screen.find("quillet-edit: cannot edit " + node + ": a "), std::string::npos) << screen;
+        struct stat status {};
+        lstat(node.c_str(), &status);
+        EXPECT_FALSE(S_ISREG(status.st_mode)) << node;
+    }
+}
+
+}  // namespace
