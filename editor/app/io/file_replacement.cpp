@@ -27,7 +27,10 @@ constexpr const char *kAccessAcl = "system.posix_acl_access";
 }
 
 std::string TemporaryPrefix(const std::string &name) {
-    return "." + name.substr(0, kNameRoom) + kTemporaryMark;
+    std::string prefix(".");
+    prefix.append(name, 0, kNameRoom);
+    prefix.append(kTemporaryMark);
+    return prefix;
 }
 
 std::string RandomSuffix() {
