@@ -12,9 +12,8 @@ bash scripts/install-deps.sh bench
 
 build=build/release
 results=$build/bench-results
-# No tests here: they need GoogleTest, which the bench packages do not bring.
-cmake --preset release -DQUILLET_BUILD_TESTS=OFF
-# Only what is measured, so that a test elsewhere in the tree cannot stop it.
+cmake --preset release
+# Only what is measured; `cmake --build --preset release` builds the tests too.
 cmake --build --preset release -j "$(nproc)" --target quillet_bench quillet quillet-edit
 mkdir -p "$results"
 

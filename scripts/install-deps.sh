@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a job needs: install-deps.sh GROUP...
-# Groups: build (the native plug-in and quillet-edit), test (both builds and
-# every test, Wine included), bench, fuzz. As root it installs what is
-# missing; otherwise it prints exactly what to install and fails.
+# Groups: build (the native plug-in and quillet-edit), package (the .deb),
+# test (both builds and every test, Wine and the packages included), bench
+# (the release build with its tests, and the benchmarks), fuzz. As root it
+# installs what is missing; otherwise it prints exactly what to install and
+# fails.
 set -euo pipefail
 
 declare -A group_packages=(
   [build]="cmake ninja-build g++ libncurses-dev"
-  [test]="cmake ninja-build g++ libncurses-dev libgtest-dev g++-mingw-w64-i686 wine wine32:i386 tmux binutils-mingw-w64-i686"
-  [bench]="cmake ninja-build g++ libncurses-dev libbenchmark-dev hyperfine gawk sed"
+  [package]="cmake ninja-build g++ libncurses-dev dpkg-dev file"
+  [test]="cmake ninja-build g++ libncurses-dev libgtest-dev g++-mingw-w64-i686 wine wine32:i386 tmux binutils-mingw-w64-i686 dpkg-dev file groff-base"
+  [bench]="cmake ninja-build g++ libncurses-dev libgtest-dev libbenchmark-dev hyperfine gawk sed"
   [fuzz]="cmake ninja-build clang libclang-rt-14-dev"
 )
 

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# The first thing to run: installs what the build needs, builds the native
-# preset, then opens the bundled sample in quillet-edit. The editor works on
-# a scratch copy, so samples/sample.c stays as it is; the copy's path is
-# printed on leaving. Without a terminal it shows a short scripted demo of
-# the command line instead.
+# The first thing to run: installs what building quillet-edit needs (no test
+# packages), builds the optimised editor and plug-in alone (preset `editor`:
+# no tests, no sanitizers), then opens the bundled sample in quillet-edit.
+# The editor works on a scratch copy, so samples/sample.c stays as it is; the
+# copy's path is printed on leaving. Without a terminal it shows a short
+# scripted demo of the command line instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh build
-cmake --preset native
-cmake --build --preset native
+cmake --preset editor
+cmake --build --preset editor
 
-edit=build/native/quillet-edit
+edit=build/editor/quillet-edit
 sample=samples/sample.c
 
 if [ -t 0 ] && [ -t 1 ]; then

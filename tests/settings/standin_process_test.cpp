@@ -17,8 +17,14 @@ class StandinProcessTest : public StandinTest {};
 
 const char kKey[] = "Software\\Quillet";
 
+// Built by appending: GCC 12 at -O3 misreads "literal" + std::string&& as an
+// overlapping copy (-Wrestrict).
 std::string ValueName(int saver, int round) {
-    return "S" + std::to_string(saver) + "R" + std::to_string(round);
+    std::string name = "S";
+    name += std::to_string(saver);
+    name += 'R';
+    name += std::to_string(round);
+    return name;
 }
 
 TEST_F(StandinProcessTest, SaversRunningAtOnceAllKeepTheirValues) {

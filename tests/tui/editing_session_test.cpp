@@ -114,7 +114,10 @@ TEST_F(TerminalEditor, QuittingWithUnsavedChangesAsksFirst) {
         terminal->Keys({answer});
         terminal->WaitFor("quillet-edit exited with 0");
         const bool saved = answer[0] == 'y';
-        EXPECT_EQ(ReadBytes(file), (saved ? "!" : "") + ReadBytes(QUILLET_SAMPLE_PATH)) << answer;
+        // Appended: GCC 12 at -O3 falsely warns (-Wrestrict) on "..." + std::string&&.
+        std::string expected = saved ? "!" : "";
+        expected += ReadBytes(QUILLET_SAMPLE_PATH);
+        EXPECT_EQ(ReadBytes(file), expected) << answer;
     }
 }
 

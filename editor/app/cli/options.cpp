@@ -159,7 +159,8 @@ of FILE out from the command line and print the result.
   --set N.begin=TEXT    answer the dialog without a terminal: kind N's begin
   --set N.end=TEXT        or end marker; fields not set keep their text
   --plugin PATH         the plug-in module to load (default: $QUILLET_PLUGIN,
-                          else quillet.so beside quillet-edit)
+                          else quillet.so beside quillet-edit, else
+                          ../lib/quillet/quillet.so relative to it)
   -h, --help            show this help
   --version             show the version
 
