@@ -131,7 +131,7 @@ private:
 };
 
 std::optional<std::string> XattrNames(int fd, const std::string &shownName) {
-    for (;;) {
+    for (int attempt = 0;; ++attempt) {
         const ssize_t size = Ops().flistxattr(fd, nullptr, 0);
         if (size < 0) {
             if (errno == ENOTSUP) return std::nullopt;
@@ -140,7 +140,7 @@ std::optional<std::string> XattrNames(int fd, const std::string &shownName) {
         }
         std::string names(static_cast<size_t>(size), '\0');
         const ssize_t got = size == 0 ? 0 : Ops().flistxattr(fd, names.data(), names.size());
-        if (got < 0 && errno == ERANGE) continue;  // grew meanwhile
+        if (got < 0 && errno == ERANGE && attempt < 4) continue;  // grew meanwhile
         if (got < 0) {
             throw CommandError("cannot read the extended attributes of " + shownName + ": " +
                                std::strerror(errno));
