@@ -41,21 +41,28 @@ lines() { awk -v bytes="$1" 'BEGIN { for (i = 0; n < bytes; i++) { s = "line " i
 
 # Kills
 lines $((megabytes << 20)) >"$scratch/old"
-cp "$scratch/old" "$scratch/work/file"
-start=$(date +%s%N)
-"$binary" --kind 1 -i "$scratch/work/file"
-edit_ns=$(( $(date +%s%N) - start ))
+# The kills are spread over the quickest of three edits.
+edit_ns=0
+for ((t = 0; t < 3; t++)); do
+  cp "$scratch/old" "$scratch/work/file"
+  start=$(date +%s%N)
+  "$binary" --kind 1 -i "$scratch/work/file"
+  took=$(( $(date +%s%N) - start ))
+  if [ $edit_ns -eq 0 ] || [ $took -lt $edit_ns ]; then edit_ns=$took; fi
+done
 mv "$scratch/work/file" "$scratch/new"
 new_size=$(stat -c %s "$scratch/new")
 
-old=0 new=0 mixed=0 whole_left=0 partial_left=0
+old=0 new=0 mixed=0 whole_left=0 partial_left=0 running=0
 for ((k = 0; k < kills; k++)); do
   cp "$scratch/old" "$scratch/work/file"
   delay_ns=$(( edit_ns * (RANDOM % 1100) / 1000 ))
   "$binary" --kind 1 -i "$scratch/work/file" &
   pid=$!
   sleep "$(printf '0.%09d' "$delay_ns")"
+  state=$(cut -d ' ' -f 3 "/proc/$pid/stat" 2>/dev/null || echo gone)
   kill -9 "$pid" 2>/dev/null || true
+  [ "$state" = gone ] || [ "$state" = Z ] || running=$((running + 1))
   wait "$pid" 2>/dev/null || true
   if cmp -s "$scratch/work/file" "$scratch/old"; then old=$((old + 1))
   elif cmp -s "$scratch/work/file" "$scratch/new"; then new=$((new + 1))
@@ -66,7 +73,7 @@ for ((k = 0; k < kills; k++)); do
     rm -f "$left"
   done
 done
-echo "kills: $kills on ${megabytes} MB (one edit $((edit_ns / 1000000)) ms): old text $old, new text $new, other $mixed; files left: $whole_left whole, $partial_left partial"
+echo "kills: $kills on ${megabytes} MB (one edit $((edit_ns / 1000000)) ms), $running while it ran: old text $old, new text $new, other $mixed; files left: $whole_left whole, $partial_left partial"
 
 # Concurrent edits
 lines $((5 << 20)) >"$scratch/work/shared"
