@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/tui/terminal_editor_fixture.h"
@@ -54,6 +55,32 @@ TEST_F(TerminalEditor, SavingOverAFileChangedOnDiskAsksFirst) {
     terminal->Keys({"F2"});
     terminal->WaitFor("saved");
     EXPECT_EQ(ReadBytes(file), "!?" + ReadBytes(QUILLET_SAMPLE_PATH));
+}
+
+// A new file is made with the mode new files get; one that another program
+// made meanwhile is not overwritten unasked.
+TEST_F(TerminalEditor, ANewFileIsMadeOnSaveAndAFileMadeMeanwhileIsKept) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    const std::string fresh = (folder.path() / "fresh.txt").string();
+    Open("'" + fresh + "'");
+    terminal->WaitFor("new file");
+    terminal->Type("mine");
+    terminal->WaitFor("  1 mine");
+    folder.Write("fresh.txt", "theirs\n");
+    terminal->Keys({"F2"});
+    terminal->WaitFor("fresh.txt changed on disk since it was opened. Overwrite it? (y/n)");
+    terminal->Keys({"n"});
+    terminal->WaitFor("not saved");
+    EXPECT_EQ(ReadBytes(fresh), "theirs\n");
+
+    std::filesystem::remove(fresh);
+    terminal->Keys({"F2"});
+    terminal->WaitFor("saved");
+    EXPECT_EQ(ReadBytes(fresh), "mine");
+    struct stat status {};
+    stat(fresh.c_str(), &status);
+    EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask);
 }
 
 TEST_F(TerminalEditor, WhatIsNotARegularFileIsNotOpened) {
