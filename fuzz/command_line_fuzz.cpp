@@ -27,7 +27,13 @@ void CheckOptions(const Options &options) {
         FUZZ_REQUIRE(setting.kind >= 1 && setting.kind <= 4);
     }
     if (options.blockOption != BlockOption::None) FUZZ_REQUIRE(options.kind.has_value());
-    if (options.inPlace) FUZZ_REQUIRE(options.kind && options.file && *options.file != "-");
+    if (options.inPlace) {
+        FUZZ_REQUIRE(options.kind && !options.files.empty());
+        for (const std::string &file : options.files) FUZZ_REQUIRE(file != "-");
+    }
+    if (!options.backupSuffix.empty()) {
+        FUZZ_REQUIRE(options.inPlace && options.backupSuffix.find('/') == std::string::npos);
+    }
     if (options.blockOption == BlockOption::Lines) {
         FUZZ_REQUIRE(options.lines.first >= 1);
         if (!options.lines.toLastLine) FUZZ_REQUIRE(options.lines.last >= options.lines.first);

@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (newFile) {
             ReplaceContent(OpenFolderFor(path), write);
         } else {
-            EditInPlace(path, [&](quillet::editor::ByteBuffer bytes) {
+            EditInPlace(path, [&](const OpenedFile &, quillet::editor::ByteBuffer bytes) {
                 FUZZ_REQUIRE(std::string(bytes.data(), bytes.size()) == oldText);
                 return write;
             });

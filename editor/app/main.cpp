@@ -41,17 +41,18 @@ int Run(const std::vector<std::string> &arguments) {
                                  "(see --help)");
     }
 
-    if (interactive && options.file == "-") {
+    const bool opensEditor = interactive && !options.configure;
+    if (opensEditor && options.files.front() == "-") {
         throw CommandError("the editor needs a file to open, not standard input");
     }
 
     PluginHost host(LocatePlugin(options.plugin));
     if (options.configure && !answered) return RunConfigurationDialog(host);
-    if (interactive) return RunEditor(host, *options.file);
+    if (opensEditor) return RunEditor(host, options.files.front());
 
     if (answered) AnswerConfiguration(host, options.settings);
     if (options.list) ListMenuItems(host, stdout);
-    if (options.kind) CommentFile(host, options);
+    if (options.kind) return CommentFiles(host, options);
     return 0;
 }
 
@@ -61,7 +62,7 @@ int main(int argc, char **argv) {
     try {
         return Run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "quillet-edit: %s\n", FailureText(error).c_str());
+        ReportError(FailureText(error));
     }
     return kExitFailure;
 }

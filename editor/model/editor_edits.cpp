@@ -134,19 +134,33 @@ bool EditorModel::JoinLines(int line) {
     return true;
 }
 
-bool EditorModel::Undo() {
-    if (!journal_.CanUndo()) return false;
-    const std::span<const UndoStep> steps = journal_.LastGroupSteps();
+bool EditorModel::Replay(bool redo) {
+    if (!journal_.CanReplay(redo)) return false;
+    const std::span<const UndoStep> steps = journal_.LastGroupSteps(redo);
     const auto reinserted = std::count_if(steps.begin(), steps.end(), [](const UndoStep &step) {
         return step.kind == UndoStep::Kind::ReinsertLine;
     });
     ReserveRoom(lines_, static_cast<size_t>(reinserted));
-    for (auto step = steps.rbegin(); step != steps.rend(); ++step) Revert(*step);
-    const EditorState &before = journal_.LastGroupState();
+    journal_.ReserveInverse(redo, steps.size());
+    journal_.BeginInverse(redo, CurrentState());
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        journal_.AddInverse(redo, InverseOf(*step));
+        Revert(*step);
+    }
+    const EditorState &before = journal_.LastGroupState(redo);
     cursor_ = before.cursor;
     block_ = before.block;
-    journal_.DropLastGroup();
+    journal_.DropLastGroup(redo);
     return true;
+}
+
+// The step that reverts what reverting `step` is about to do.
+UndoStep EditorModel::InverseOf(const UndoStep &step) const {
+    using Kind = UndoStep::Kind;
+    // A line to reinsert may go past the last one: only the others are read.
+    if (step.kind == Kind::ReinsertLine) return {Kind::RemoveLine, step.line, {}};
+    const LineRecord &now = lines_[static_cast<size_t>(step.line)];
+    return {step.kind == Kind::RestoreLine ? Kind::RestoreLine : Kind::ReinsertLine, step.line, now};
 }
 
 void EditorModel::Revert(const UndoStep &step) {

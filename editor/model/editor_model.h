@@ -95,10 +95,17 @@ public:
     // An edit outside any group is a step of its own.
     void BeginUndoGroup();
     void EndUndoGroup() { journal_.EndGroup(); }
+    // The next group (or edit outside one) does not make an undo step of its
+    // own but goes on the last one, unless the text was saved in between.
+    void JoinNextEditToLastUndoStep() { journal_.JoinNextGroupToLast(); }
     // Undoes the last group, restoring the cursor and block from before it.
     // False when there is nothing to undo or a group is open.
-    bool Undo();
+    bool Undo() { return Replay(false); }
     bool CanUndo() const { return journal_.CanUndo(); }
+    // Redoes the group undone last, restoring the cursor and block from after
+    // it; a new edit forgets what could be redone.
+    bool Redo() { return Replay(true); }
+    bool CanRedo() const { return journal_.CanRedo(); }
     // Without undo, edits keep no history (for batch runs over large texts).
     // Refused while a group is open.
     bool SetUndoEnabled(bool enabled) { return journal_.SetEnabled(enabled); }
@@ -121,6 +128,8 @@ private:
     bool Adopt(ByteBuffer bytes);
     EditorState CurrentState() const { return {cursor_, block_}; }
     void ApplyChange(const TextChange &change);
+    bool Replay(bool redo);
+    UndoStep InverseOf(const UndoStep &step) const;
     void Revert(const UndoStep &step);
     int ServeCommand(int command, void *param, EditorCall *call);
     int ServeLogged(int command, void *param);

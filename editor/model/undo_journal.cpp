@@ -6,23 +6,25 @@ bool UndoJournal::SetEnabled(bool enabled) {
     if (depth_ > 0) return false;
     if (enabled == enabled_) return true;
     const bool saved = AtSavePoint();
-    steps_.clear();
-    groups_.clear();
+    undo_.Clear();
+    redo_.Clear();
     savedGroups_ = 0;
     unrecordedChange_ = !saved;
     pending_ = false;
+    joinNext_ = false;
     pendingState_ = {};
     enabled_ = enabled;
     return true;
 }
 
 void UndoJournal::Reset() {
-    steps_.clear();
-    groups_.clear();
+    undo_.Clear();
+    redo_.Clear();
     savedGroups_ = 0;
     unrecordedChange_ = false;
     depth_ = 0;
     pending_ = false;
+    joinNext_ = false;
     pendingState_ = {};
 }
 
@@ -33,24 +35,42 @@ void UndoJournal::DropPendingState() {
 }
 
 void UndoJournal::OpenPendingGroup() {
-    // A new group after undoing past the save point: that state is gone.
-    if (groups_.size() < savedGroups_) savedGroups_ = kNoSavePoint;
-    groups_.push_back({steps_.size(), std::move(pendingState_)});
+    redo_.Clear();
+    const bool join = joinNext_ && !undo_.groups.empty() && undo_.groups.size() != savedGroups_;
+    joinNext_ = false;
+    if (!join) {
+        // A new group after undoing past the save point: that state is gone.
+        if (undo_.groups.size() < savedGroups_) savedGroups_ = kNoSavePoint;
+        undo_.groups.push_back({undo_.steps.size(), std::move(pendingState_)});
+    }
     pendingState_ = {};
     pending_ = false;
 }
 
-std::span<const UndoStep> UndoJournal::LastGroupSteps() const {
-    return std::span<const UndoStep>(steps_).subspan(groups_.back().firstStep);
+std::span<const UndoStep> UndoJournal::LastGroupSteps(bool redo) const {
+    const History &history = Side(redo);
+    return std::span<const UndoStep>(history.steps).subspan(history.groups.back().firstStep);
 }
 
-void UndoJournal::DropLastGroup() {
-    steps_.resize(groups_.back().firstStep);
-    groups_.pop_back();
+void UndoJournal::ReserveInverse(bool redo, size_t steps) {
+    History &other = Side(!redo);
+    ReserveRoom(other.steps, steps);
+    ReserveRoom(other.groups, 1);
+}
+
+void UndoJournal::BeginInverse(bool redo, EditorState stateNow) {
+    History &other = Side(!redo);
+    other.groups.push_back({other.steps.size(), std::move(stateNow)});
+}
+
+void UndoJournal::DropLastGroup(bool redo) {
+    History &history = Side(redo);
+    history.steps.resize(history.groups.back().firstStep);
+    history.groups.pop_back();
 }
 
 void UndoJournal::MarkSaved() {
-    savedGroups_ = groups_.size();
+    savedGroups_ = undo_.groups.size();
     unrecordedChange_ = false;
 }
 

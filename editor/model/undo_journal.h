@@ -2,6 +2,8 @@
 // Undo history: groups of line-level steps, each group undone as one step,
 // with the cursor and block as they were before the group. Steps hold old
 // line records only; the characters they point to never move (TextArena).
+// Undoing a group moves its inverse to the redo history, and redoing moves
+// it back; a new edit forgets what could be redone.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -48,16 +50,21 @@ public:
         pending_ = true;
     }
     void EndGroup() {
-        if (depth_ == 0 || --depth_ > 0 || !pending_) return;
-        DropPendingState();
+        if (depth_ == 0 || --depth_ > 0) return;
+        joinNext_ = false;
+        if (pending_) DropPendingState();
     }
     bool InGroup() const { return depth_ > 0; }
+
+    // The next group opened is not a step of its own but goes on the last
+    // one (typing a word is undone at once). Not across a save point.
+    void JoinNextGroupToLast() { joinNext_ = true; }
 
     // Makes room so the next `steps` calls of Record cannot fail.
     void Reserve(size_t steps) {
         if (!enabled_) return;  // nothing will be recorded
-        ReserveRoom(steps_, steps);
-        ReserveRoom(groups_, 1);
+        ReserveRoom(undo_.steps, steps);
+        ReserveRoom(undo_.groups, 1);
     }
     // Notes a step of the open group (or, when off, that the text changed);
     // every change happens inside a group.
@@ -66,17 +73,27 @@ public:
             unrecordedChange_ = true;
         } else {
             if (pending_) OpenPendingGroup();
-            steps_.push_back(step);
+            undo_.steps.push_back(step);
         }
     }
 
-    bool CanUndo() const { return !groups_.empty() && depth_ == 0; }
-    std::span<const UndoStep> LastGroupSteps() const;
-    const EditorState &LastGroupState() const { return groups_.back().before; }
-    void DropLastGroup();
+    // Replaying the last group of one history (undo, or with redo true,
+    // redo): its steps, the state to restore, and its inverse built into
+    // the other history while the steps are reverted (room first, so that
+    // adding cannot fail).
+    bool CanReplay(bool redo) const { return !Side(redo).groups.empty() && depth_ == 0; }
+    bool CanUndo() const { return CanReplay(false); }
+    bool CanRedo() const { return CanReplay(true); }
+    std::span<const UndoStep> LastGroupSteps(bool redo) const;
+    const EditorState &LastGroupState(bool redo) const { return Side(redo).groups.back().before; }
+    void ReserveInverse(bool redo, size_t steps);
+    // Opens the inverse group, with the state as it is before the replay.
+    void BeginInverse(bool redo, EditorState stateNow);
+    void AddInverse(bool redo, const UndoStep &step) { Side(!redo).steps.push_back(step); }
+    void DropLastGroup(bool redo);
 
     void MarkSaved();
-    bool AtSavePoint() const { return !unrecordedChange_ && groups_.size() == savedGroups_; }
+    bool AtSavePoint() const { return !unrecordedChange_ && undo_.groups.size() == savedGroups_; }
 
 private:
     static constexpr size_t kNoSavePoint = SIZE_MAX;
@@ -88,13 +105,24 @@ private:
         size_t firstStep;
         EditorState before;
     };
+    struct History {
+        std::vector<UndoStep> steps;
+        std::vector<Group> groups;
+        void Clear() {
+            steps.clear();
+            groups.clear();
+        }
+    };
+    History &Side(bool redo) { return redo ? redo_ : undo_; }
+    const History &Side(bool redo) const { return redo ? redo_ : undo_; }
 
     bool enabled_ = true;
     int depth_ = 0;
     bool pending_ = false;  // the open group has no steps yet
+    bool joinNext_ = false;
     EditorState pendingState_;
-    std::vector<UndoStep> steps_;
-    std::vector<Group> groups_;
+    History undo_;
+    History redo_;
     size_t savedGroups_ = 0;
     bool unrecordedChange_ = false;
 };

@@ -57,8 +57,8 @@ std::vector<std::string> Words(const std::string &text, Keep keep) {
 // Key names: Home, F11, Ctrl+Z, Alt+Shift+arrows ...
 bool IsKey(std::string_view word) {
     static const Names kModifiers{"Ctrl", "Alt", "Shift"};
-    static const Names kKeys{"Home",  "End", "PgUp",      "PgDn",   "Esc",
-                             "Enter", "Tab", "Backspace", "Delete", "arrows"};
+    static const Names kKeys{"Home", "End",       "PgUp",   "PgDn",   "Esc", "Enter",
+                             "Tab",  "Backspace", "Delete", "arrows", "Ins", "Del"};
     const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
     int modifiers = 0;
     for (size_t plus; (plus = word.find('+')) != std::string_view::npos;) {

@@ -80,7 +80,7 @@ TEST_P(FileLayerFaults, AFailedReplacementLeavesTheFileAsItWas) {
     }();
     InjectFaults({fault});
     try {
-        EditInPlace(file, [](quillet::editor::ByteBuffer) { return Writes("new text\n"); });
+        EditInPlace(file, [](const OpenedFile &, quillet::editor::ByteBuffer) { return Writes("new text\n"); });
         ADD_FAILURE() << "no failure reported";
     } catch (const CommandError &error) {
         EXPECT_NE(std::string(error.what()).find(file), std::string::npos) << error.what();
@@ -113,14 +113,14 @@ TEST(FileLayer, WithoutUnnamedFilesAFailedReplacementRemovesItsTemporaryFile) {
     for (const Fault fault : {Fault{FileCall::StreamWrite, 0, ENOSPC}, Fault{FileCall::Fsync, 0, EIO},
                               Fault{FileCall::RenameAt, 0, EXDEV}}) {
         InjectFaults({{FileCall::OpenAt, 3, EOPNOTSUPP}, fault});
-        EXPECT_THROW(EditInPlace(file, [](quillet::editor::ByteBuffer) { return Writes("new\n"); }),
+        EXPECT_THROW(EditInPlace(file, [](const OpenedFile &, quillet::editor::ByteBuffer) { return Writes("new\n"); }),
                      CommandError);
         ClearFaults();
         EXPECT_EQ(ReadBytes(file), "old\n");
         EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"text"});
     }
     InjectFaults({{FileCall::OpenAt, 3, EOPNOTSUPP}});
-    EditInPlace(file, [](quillet::editor::ByteBuffer) { return Writes("new\n"); });
+    EditInPlace(file, [](const OpenedFile &, quillet::editor::ByteBuffer) { return Writes("new\n"); });
     ClearFaults();
     EXPECT_EQ(ReadBytes(file), "new\n");
     EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"text"});

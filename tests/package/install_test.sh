@@ -36,6 +36,7 @@ unset QUILLET_PLUGIN
 for n in $(seq 1 30); do printf 'int line_%02d = %d;\n' "$n" "$n"; done >main.c
 for n in $(seq 1 12); do printf '<p>paragraph %d</p>\n' "$n"; done >page.html
 printf 'first note\nsecond note\n' >notes.txt
+for f in a.c b.c; do printf 'int %s_1;\nint %s_2;\nint %s_3;\n' "${f%.c}" "${f%.c}" "${f%.c}" >"$f"; done
 [ "$(quillet-edit --kind 1 --lines 2-3 main.c | sed -n 1,4p)" = \
   $'int line_01 = 1;\n//int line_02 = 2;\n//int line_03 = 3;\nint line_04 = 4;' ] ||
   fail "quillet-edit --kind 1 --lines 2-3 printed the wrong text"

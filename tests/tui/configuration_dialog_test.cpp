@@ -38,7 +38,8 @@ TEST_F(ConfigurationDialog, OkStoresAChangedMarkerThatTheMenuAndCommentsUse) {
     terminal->WaitFor("1. begin: @@");
     terminal->Keys({"M-o"});
     terminal->WaitFor("Quillet Configuration", false);
-    EXPECT_EQ(ListedKinds(), "1. @@ ... \n2. /* ... */\n3. # ... \n4. <!-- ... -->\n");
+    EXPECT_EQ(ListedKindsOnceThey("1. @@ ... \n2. /* ... */\n3. # ... \n4. <!-- ... -->\n"),
+              "1. @@ ... \n2. /* ... */\n3. # ... \n4. <!-- ... -->\n");
 
     terminal->Keys({"Down", "S-Down"});
     const std::string menu = OpenKindMenu();
@@ -70,7 +71,8 @@ TEST_F(ConfigurationDialog, TabFocusAndEnterOnAFieldPressTheDefaultButton) {
     terminal->WaitFor("1. begin: //X");
     terminal->Keys({"Enter"});
     terminal->WaitFor("Quillet Configuration", false);
-    EXPECT_EQ(ListedKinds(), "1. //X ... \n2. /* ... */\n3. # ... \n4. <!-- ... -->\n");
+    EXPECT_EQ(ListedKindsOnceThey("1. //X ... \n2. /* ... */\n3. # ... \n4. <!-- ... -->\n"),
+              "1. //X ... \n2. /* ... */\n3. # ... \n4. <!-- ... -->\n");
 }
 
 TEST_F(ConfigurationDialog, EnterOnTheFocusedCancelStoresNothing) {
@@ -95,7 +97,9 @@ TEST_F(ConfigurationDialog, AFieldScrollsPastItsWidthAndKeepsTheWholeText) {
     terminal->WaitFor("1. begin: //abcdefghi ");
     terminal->Keys({"Delete", "Delete", "End", "M-o"});
     terminal->WaitFor("Quillet Configuration", false);
-    EXPECT_EQ(ListedKinds(), "1. abcdefghijklmn ... \n2. /* ... */\n3. # ... \n4. <!-- ... -->\n");
+    EXPECT_EQ(
+        ListedKindsOnceThey("1. abcdefghijklmn ... \n2. /* ... */\n3. # ... \n4. <!-- ... -->\n"),
+        "1. abcdefghijklmn ... \n2. /* ... */\n3. # ... \n4. <!-- ... -->\n");
 }
 
 TEST_F(ConfigurationDialog, OpensOnItsOwnFromTheCommandLine) {

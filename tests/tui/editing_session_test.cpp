@@ -66,7 +66,7 @@ TEST_F(TerminalEditor, AnEmptyMenuItemIsARowOfItsOwn) {
 
 TEST_F(TerminalEditor, ColumnBlockByTheToggleKey) {
     OpenSample();
-    terminal->Keys({"Down", "Down", "Down", "F7", "Down", "Down", "Right", "Right"});
+    terminal->Keys({"Down", "Down", "Down", "C-b", "Down", "Down", "Right", "Right"});
     terminal->WaitFor("6:3   column block");
     OpenKindMenu();
     terminal->Keys({"Down", "Enter"});
@@ -124,6 +124,8 @@ TEST_F(TerminalEditor, QuittingWithUnsavedChangesAsksFirst) {
 TEST_F(TerminalEditor, RedrawsForANewSize) {
     OpenSample();
     terminal->Resize(60, 12);
+    // Line 11 goes once the smaller screen is drawn.
+    terminal->WaitFor(" 11         total", false);
     const std::string screen = terminal->WaitFor(" 10     for (int i = 1;");
     EXPECT_EQ(screen.find(" 11 "), std::string::npos) << screen;
     const size_t lastRow = screen.rfind("F2 Save");

@@ -1,6 +1,7 @@
 // The editor's save never replaces a file unasked: a read-only file or one
-// changed on disk since it was opened is replaced only after a yes, and what
-// is not a regular file is not opened for editing.
+// changed on disk since it was opened is replaced only after a yes (without
+// one, a read-only file's text may be saved elsewhere), and what is not a
+// regular file is not opened for editing.
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -17,12 +18,15 @@ TEST_F(TerminalEditor, AReadOnlyFileIsShownAsSuchAndReplacedOnlyAfterAYes) {
     const std::string original = ReadBytes(file);
     ASSERT_EQ(chmod(file.c_str(), 0444), 0);
     OpenSample();
-    terminal->WaitFor("sample.c [read-only]");
+    terminal->WaitFor("read-only");
     terminal->Type("!");
     terminal->WaitFor("  1 !/* A small");
     terminal->Keys({"F2"});
     terminal->WaitFor("sample.c is read-only. Replace it anyway? (y/n)");
+    // No: the text may go elsewhere, or nowhere.
     terminal->Keys({"n"});
+    terminal->WaitFor("Save the text as");
+    terminal->Keys({"Escape"});
     terminal->WaitFor("not saved");
     EXPECT_EQ(ReadBytes(file), original);
     terminal->Keys({"F2"});
@@ -52,6 +56,7 @@ TEST_F(TerminalEditor, SavingOverAFileChangedOnDiskAsksFirst) {
     EXPECT_EQ(ReadBytes(file), "!" + ReadBytes(QUILLET_SAMPLE_PATH));
     // Once saved, the file on disk is the editor's own again.
     terminal->Type("?");
+    terminal->WaitFor("  1 !?/* A small");
     terminal->Keys({"F2"});
     terminal->WaitFor("saved");
     EXPECT_EQ(ReadBytes(file), "!?" + ReadBytes(QUILLET_SAMPLE_PATH));
@@ -76,6 +81,7 @@ TEST_F(TerminalEditor, ANewFileIsMadeOnSaveAndAFileMadeMeanwhileIsKept) {
 
     std::filesystem::remove(fresh);
     terminal->Keys({"F2"});
+    terminal->WaitFor("not saved", false);
     terminal->WaitFor("saved");
     EXPECT_EQ(ReadBytes(fresh), "mine");
     struct stat status {};

@@ -4,8 +4,10 @@
 // and shows the terminal's settings (stty -a).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "tests/cli/program_run.h"
 #include "tests/cli/scratch_folder.h"
@@ -48,6 +50,18 @@ protected:
         return RunProgram({QUILLET_EDIT_PATH, "--list"}, {},
                           {{"QUILLET_REGISTRY", registry()}, {"QUILLET_PLUGIN", ""}})
             .out;
+    }
+    // The dialog is gone from the screen a moment before the plug-in has
+    // stored what it took: polls until the listing is `expected` (or 15 s
+    // have passed) and gives the listing seen last.
+    std::string ListedKindsOnceThey(const std::string &expected) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        std::string listed = ListedKinds();
+        while (listed != expected && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            listed = ListedKinds();
+        }
+        return listed;
     }
 
     ScratchFolder folder;

@@ -8,6 +8,7 @@
 #include "editor/app/cli/command_line_answers.h"
 #include "editor/app/command_error.h"
 #include "editor/app/io/bounded_read.h"
+#include "editor/app/io/file_replacement.h"
 #include "editor/app/io/in_place.h"
 
 namespace quillet::app {
@@ -34,49 +35,156 @@ const std::vector<std::string> &RunMenu(PluginHost &host, editor::EditorModel &m
     return *answers.menuLabels();
 }
 
-// Comments the chosen block of the text in `bytes` held by `model`.
-void CommentText(PluginHost &host, const Options &options, editor::EditorModel &model,
-                 editor::ByteBuffer bytes) {
-    const std::string &file = *options.file;
+std::string ShownName(const std::string &file) { return file == "-" ? "standard input" : file; }
+
+void Load(editor::EditorModel &model, editor::ByteBuffer bytes, const std::string &name) {
     if (!model.LoadBuffer(std::move(bytes))) {
-        throw CommandError("cannot edit " + file +
+        throw CommandError("cannot edit " + name +
                            ": more lines, or a longer line, than it can count");
     }
     // One pass over a possibly large text: no undo history is needed.
     model.SetUndoEnabled(false);
-    const editor::Block block = ChosenBlock(model, options);
-    if (!model.SetBlock(block)) throw CommandError("the block does not fit " + file);
-
-    CommandLineAnswers answers;
-    answers.AnswerMenuWith(*options.kind - 1);
-    const auto &labels = RunMenu(host, model, answers);
-    if (labels[static_cast<size_t>(*options.kind - 1)].empty()) {
-        std::fprintf(stderr, "quillet-edit: item %d has no markers; nothing was commented\n",
-                     *options.kind);
-    }
 }
 
-}  // namespace
-
-void CommentFile(PluginHost &host, const Options &options) {
-    const std::string &file = *options.file;
-    editor::EditorModel model;
-    if (options.inPlace) {
-        const Replacement replaced = EditInPlace(file, [&](editor::ByteBuffer bytes) -> ContentWriter {
-            CommentText(host, options, model, std::move(bytes));
-            return [&model](std::FILE *out) { return model.WriteStream(out); };
-        });
-        for (const std::string &warning : replaced.warnings) {
-            std::fprintf(stderr, "quillet-edit: warning: %s\n", warning.c_str());
+// sed reads several files as one text; a file that does not end its last
+// line gets a line break when another file follows, so that one starts a
+// line of its own. A file that cannot be read is reported and left out.
+editor::ByteBuffer ReadAsOneText(const std::vector<std::string> &files, bool &failed) {
+    if (files.size() == 1) return ReadInput(files.front());
+    std::vector<char> joined;
+    for (const std::string &file : files) {
+        try {
+            const editor::ByteBuffer bytes = ReadInput(file);
+            if (bytes.size() == 0) continue;
+            if (!joined.empty() && joined.back() != '\n') joined.push_back('\n');
+            joined.insert(joined.end(), bytes.data(), bytes.data() + bytes.size());
+        } catch (const CommandError &error) {
+            ReportError(error.what());
+            failed = true;
         }
-        return;
     }
-    CommentText(host, options, model, ReadInput(file));
+    return editor::ByteBuffer::Adopt(std::move(joined));
+}
+
+// FILE + SUFFIX, or with '*' in the suffix, the suffix with each '*' made
+// the file's name, in the file's folder.
+std::string BackupPath(const std::string &file, const std::string &suffix) {
+    if (suffix.find('*') == std::string::npos) return file + suffix;
+    const size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : file.substr(0, slash + 1);
+    const std::string name = file.substr(folder.size());
+    std::string backup;
+    for (const char c : suffix) {
+        if (c == '*') {
+            backup += name;
+        } else {
+            backup += c;
+        }
+    }
+    return folder + backup;
+}
+
+void Print(const editor::EditorModel &model) {
     errno = 0;
     if (!model.WriteStream(stdout) || std::fflush(stdout) != 0) {
         throw CommandError(std::string("cannot write standard output: ") +
                            std::strerror(errno != 0 ? errno : EIO));
     }
+}
+
+// Marks the block named on the command line. `name` prefixes the message of
+// a block that does not fit (when there are several texts).
+void MarkChosenBlock(editor::EditorModel &model, const Options &options, const std::string &name) {
+    try {
+        const editor::Block block = ChosenBlock(model, options);
+        if (!model.SetBlock(block)) throw CommandError("the block does not fit the text");
+    } catch (const CommandError &error) {
+        if (name.empty()) throw;
+        throw CommandError(name + ": " + error.what());
+    }
+}
+
+// Runs the chosen item over the marked block.
+void Comment(PluginHost &host, editor::EditorModel &model, const Options &options, bool &warned) {
+    CommandLineAnswers answers;
+    answers.AnswerMenuWith(*options.kind - 1);
+    const auto &labels = RunMenu(host, model, answers);
+    if (labels[static_cast<size_t>(*options.kind - 1)].empty() && !warned) {
+        std::fprintf(stderr, "quillet-edit: item %d has no markers; nothing was commented\n",
+                     *options.kind);
+        warned = true;
+    }
+}
+
+ContentWriter WriterOf(const editor::EditorModel &model) {
+    return [&model](std::FILE *out) { return model.WriteStream(out); };
+}
+
+void CommentOneFile(PluginHost &host, const Options &options, const std::string &file,
+                    bool &warned) {
+    editor::EditorModel model;
+    const std::string blockName = options.files.size() > 1 ? ShownName(file) : std::string();
+    if (!options.inPlace) {
+        Load(model, ReadInput(file), ShownName(file));
+        MarkChosenBlock(model, options, blockName);
+        Comment(host, model, options, warned);
+        Print(model);
+        return;
+    }
+    const Replacement replaced =
+        EditInPlace(file, [&](const OpenedFile &opened, editor::ByteBuffer bytes) {
+            Load(model, std::move(bytes), file);
+            MarkChosenBlock(model, options, blockName);
+            if (!options.backupSuffix.empty()) {
+                // Written before any change, so it holds the text as read.
+                for (const std::string &warning :
+                     WriteBackup(BackupPath(file, options.backupSuffix), opened, WriterOf(model))
+                         .warnings) {
+                    ReportWarning(warning);
+                }
+            }
+            Comment(host, model, options, warned);
+            return WriterOf(model);
+        });
+    for (const std::string &warning : replaced.warnings) ReportWarning(warning);
+}
+
+}  // namespace
+
+void ReportWarning(const std::string &message) { ReportError("warning: " + message); }
+
+void ReportError(const std::string &message) {
+    // One line, whatever the names in it hold.
+    std::string line = message;
+    for (char &c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+    std::fprintf(stderr, "quillet-edit: %s\n", line.c_str());
+}
+
+int CommentFiles(PluginHost &host, const Options &options) {
+    std::vector<std::string> files = options.files;
+    if (files.empty()) files.push_back("-");
+    bool failed = false;
+    bool warned = false;
+    if (!options.inPlace && !options.separate) {
+        editor::EditorModel model;
+        Load(model, ReadAsOneText(files, failed),
+             files.size() == 1 ? ShownName(files[0]) : "the input");
+        MarkChosenBlock(model, options, {});
+        Comment(host, model, options, warned);
+        Print(model);
+        return failed ? kExitFailure : 0;
+    }
+    // Each file on its own: one that fails is reported and the rest go on.
+    for (const std::string &file : files) {
+        try {
+            CommentOneFile(host, options, file, warned);
+        } catch (const CommandError &error) {
+            ReportError(error.what());
+            failed = true;
+        }
+    }
+    return failed ? kExitFailure : 0;
 }
 
 void ListMenuItems(PluginHost &host, std::FILE *out) {

@@ -37,24 +37,44 @@ MarkerSetting ParseSetting(std::string_view text) {
     return setting;
 }
 
+// A backup lies beside its file: '*' stands for the file's name, and the
+// suffix may not lead into another folder.
+std::string ParseBackupSuffix(std::string_view option, std::string_view suffix) {
+    if (suffix.find('/') != std::string_view::npos) {
+        throw CommandError(std::string(option) + ": the backup suffix '" + std::string(suffix) +
+                           "' may not hold '/' (a backup is kept beside its file)");
+    }
+    return std::string(suffix);
+}
+
+bool ReadsStandardInput(const Options &options) {
+    for (const std::string &file : options.files)
+        if (file == "-") return true;
+    return options.files.empty();
+}
+
 void CheckCombination(const Options &options) {
     const bool answered = !options.settings.empty();
     if (options.blockOption != BlockOption::None && !options.kind) {
         throw CommandError(std::string(options.BlockOptionName()) + " needs --kind");
     }
     if (options.inPlace && !options.kind) throw CommandError("-i needs --kind");
-    if (options.inPlace && options.file == "-") {
-        throw CommandError("-i cannot write back to standard input");
+    if (options.separate && !options.kind) throw CommandError("-s needs --kind");
+    if (options.inPlace && ReadsStandardInput(options)) {
+        throw CommandError("-i cannot write back to standard input: name the FILEs to edit");
     }
     if (options.list && options.kind) throw CommandError("--list and --kind go separately");
     if (options.configure && !answered && (options.kind || options.list)) {
         throw CommandError("--configure without --set opens the dialog and does nothing else");
     }
-    const bool opensEditor = !options.configure && !answered && !options.list;
-    const bool needsFile = options.kind.has_value() || opensEditor;
-    if (needsFile && !options.file) throw CommandError("missing FILE (see --help)");
-    if (!needsFile && options.file) {
-        throw CommandError("unexpected FILE '" + *options.file + "' (see --help)");
+    const bool opensEditor = !options.configure && !answered && !options.list && !options.kind;
+    if (opensEditor && options.files.size() != 1) {
+        throw CommandError(options.files.empty()
+                               ? "missing FILE (see --help)"
+                               : "the editor opens one FILE at a time (see --help)");
+    }
+    if (!options.kind && !opensEditor && !options.files.empty()) {
+        throw CommandError("unexpected FILE '" + options.files.front() + "' (see --help)");
     }
 }
 
@@ -76,8 +96,13 @@ Options ParseOptions(const std::vector<std::string> &arguments) {
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string &argument = arguments[i];
         if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
-            if (options.file) throw CommandError("only one FILE, not '" + argument + "' too");
-            options.file = argument;
+            options.files.push_back(argument);
+            continue;
+        }
+        // sed's -iSUFFIX: the suffix is attached.
+        if (argument.starts_with("-i") && argument.size() > 2) {
+            options.inPlace = true;
+            options.backupSuffix = ParseBackupSuffix("-i", std::string_view(argument).substr(2));
             continue;
         }
         // --name=value or --name value
@@ -113,8 +138,12 @@ Options ParseOptions(const std::vector<std::string> &arguments) {
             noValue();
             options.version = true;
         } else if (name == "-i" || name == "--in-place") {
-            noValue();
+            // --in-place=SUFFIX keeps a backup; the value is never the next word.
             options.inPlace = true;
+            if (attached) options.backupSuffix = ParseBackupSuffix(name, *attached);
+        } else if (name == "-s" || name == "--separate") {
+            noValue();
+            options.separate = true;
         } else if (name == "--list") {
             noValue();
             options.list = true;
@@ -143,17 +172,25 @@ Options ParseOptions(const std::vector<std::string> &arguments) {
 
 std::string UsageText() {
     return R"(Usage: quillet-edit [OPTION]... FILE
-       quillet-edit --kind N [--lines A-B | --stream L:C-L:C | --column L:C-L:C] [-i] FILE
+       quillet-edit --kind N [--lines A-B | --stream L:C-L:C | --column L:C-L:C]
+                    [-i[SUFFIX] | -s] [FILE]...
        quillet-edit --list
        quillet-edit --configure [--set N.begin=TEXT] [--set N.end=TEXT]...
 Edit FILE in the terminal with the Quillet plug-in at hand, or comment part
-of FILE out from the command line and print the result.
+of the FILEs out from the command line and print the result.
 
   --kind N              comment with item N (1 to 4) of the plug-in's menu
-  --lines A-B           whole lines A to B (also A alone, or A-$ for A to the end)
+  --lines A-B           whole lines A to B; also A alone, A-$ to the end, and
+                          sed's A,B (line A alone when B is before it), A,$
+                          and $ for the last line
   --stream L:C-L:C      a stream block from one place to another
   --column L:C-L:C      a column block between two corners
-  -i, --in-place        write FILE back in place instead of printing it
+  -i[SUFFIX], --in-place[=SUFFIX]
+                        write each FILE back in place instead of printing it;
+                          with SUFFIX, keep the original as FILE + SUFFIX
+                          ('*' in SUFFIX stands for the file's name)
+  -s, --separate        comment each FILE on its own (as -i does), printed
+                          one after another
   --list                print the plug-in's menu items, numbered
   --configure           open the plug-in's configuration dialog
   --set N.begin=TEXT    answer the dialog without a terminal: kind N's begin
@@ -166,15 +203,22 @@ of FILE out from the command line and print the result.
 
 Lines and columns count from 1; the end of a stream or column block is where
 the cursor would stand, just after the last character taken. Without a block
-option --kind takes every line. FILE '-' is standard input. Settings live in
-$QUILLET_REGISTRY, else $XDG_CONFIG_HOME/quillet/registry.reg, else
-~/.config/quillet/registry.reg.
-Errors are reported in one line on standard error with exit status 2.
+option --kind takes every line. As in sed, several FILEs are one text (lines
+counted on across them) unless -i or -s is given; FILE '-', or no FILE, is
+standard input. A FILE that fails is reported and the others still go on.
+Settings live in $QUILLET_REGISTRY, else $XDG_CONFIG_HOME/quillet/registry.reg,
+else ~/.config/quillet/registry.reg.
+Errors are reported in one line each on standard error with exit status 2.
 
-Keys in the editor: arrows, Home/End, PgUp/PgDn, Ctrl+Home/End move;
-Shift+arrows mark a stream block, Alt+Shift+arrows (or F7 / Ctrl+B, then
-arrows) a column block; F11 the plug-in's commands, F9 its settings;
-Ctrl+Z undo, F2 or Ctrl+S save, Esc, F10 or Ctrl+Q quit.
+Keys in the editor: F1 (or Alt+H) lists them all; arrows, Home/End,
+PgUp/PgDn, Ctrl+Home/End move; Alt+F8 (or Ctrl+G) goes to a line;
+Shift+arrows mark a stream block, Alt+Shift+arrows (or Ctrl+B, then arrows)
+a column block; Ctrl+Ins, Shift+Del, Shift+Ins (or Ctrl+C, Ctrl+X, Ctrl+V)
+copy, cut and paste; Ctrl+Y deletes the line; Ctrl+Z undo, Ctrl+Shift+Z (or
+Ctrl+R) redo; F7 (or Ctrl+F) search, Shift+F7 (or F3) search again; F11 (or
+Ctrl+P) the plug-in's commands, F9 its settings; F2 (or Ctrl+S) save,
+Shift+F2 (or Ctrl+O) save as; Esc, F10 or Ctrl+Q quit. A FILE that does not
+exist starts a new file.
 )";
 }
 

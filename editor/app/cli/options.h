@@ -25,11 +25,15 @@ struct Options {
     LineRange lines;
     PlaceRange places;
     bool inPlace = false;
+    std::string backupSuffix;  // -iSUFFIX: the original is kept as FILE + SUFFIX
+    bool separate = false;     // -s: each FILE on its own (as -i does)
     bool list = false;
     bool configure = false;
     std::vector<MarkerSetting> settings;
     std::optional<std::string> plugin;
-    std::optional<std::string> file;  // "-": standard input
+    // "-" (or none) is standard input. Without -i or -s the files form one
+    // text, as sed reads them.
+    std::vector<std::string> files;
 
     // The option that named the block, for messages.
     const char *BlockOptionName() const;

@@ -28,7 +28,7 @@ bool ReadNumber(std::string_view text, int &value) {
     return error == std::errc{} && end == text.data() + text.size() && value >= 1;
 }
 
-constexpr std::string_view kLinesForm = "want A-B with 1 <= A <= B, A, or A-$";
+constexpr std::string_view kLinesForm = "want A-B with 1 <= A <= B, A, A,B, or $ for the last line";
 constexpr std::string_view kPlacesForm = "want LINE:COLUMN-LINE:COLUMN, counted from 1";
 
 Place ParsePlace(std::string_view option, std::string_view whole, std::string_view text) {
@@ -73,18 +73,26 @@ int ParseCount(std::string_view option, std::string_view text) {
 
 LineRange ParseLineRange(std::string_view option, std::string_view text) {
     LineRange range;
-    const size_t dash = text.find('-');
-    if (!ReadNumber(text.substr(0, dash), range.first)) Malformed(option, text, kLinesForm);
-    if (dash == std::string_view::npos) {
+    const size_t separator = text.find_first_of("-,");
+    range.sedForm = separator != std::string_view::npos && text[separator] == ',';
+    const std::string_view first = text.substr(0, separator);
+    if (first == "$") {
+        range.fromLastLine = true;
+    } else if (!ReadNumber(first, range.first)) {
+        Malformed(option, text, kLinesForm);
+    }
+    if (separator == std::string_view::npos) {
         range.last = range.first;
+        range.toLastLine = range.fromLastLine;
         return range;
     }
-    const std::string_view last = text.substr(dash + 1);
+    const std::string_view last = text.substr(separator + 1);
     if (last == "$") {
         range.toLastLine = true;
         return range;
     }
-    if (!ReadNumber(last, range.last) || range.last < range.first) {
+    if (!ReadNumber(last, range.last) ||
+        (!range.sedForm && (range.fromLastLine || range.last < range.first))) {
         Malformed(option, text, kLinesForm);
     }
     return range;
@@ -102,12 +110,18 @@ PlaceRange ParsePlaceRange(std::string_view option, std::string_view text) {
 
 Block LinesBlock(const EditorModel &model, std::string_view option, const LineRange &range) {
     const int lines = model.UserLineCount();
-    const int last = range.toLastLine ? lines : range.last;
-    if (range.first > lines || last > lines) {
-        Outside(option, "line " + std::to_string(std::max(range.first, last)) +
-                            " is past the end (" + LineCountText(lines) + ")");
+    // "$" of an empty text names no line: nothing to comment.
+    if (lines == 0 && range.fromLastLine) return {};
+    const int first = range.fromLastLine ? lines : range.first;
+    int last = range.toLastLine ? lines : range.last;
+    if (range.sedForm) last = std::max(last, first);
+    // A last line past the end is refused even where sed would stop quietly:
+    // the range was most likely meant for another text.
+    if (first > lines || last > lines) {
+        Outside(option, "line " + std::to_string(std::max(first, last)) + " is past the end (" +
+                            LineCountText(lines) + ")");
     }
-    return {BlockKind::Stream, range.first - 1, 0, last, 0};
+    return {BlockKind::Stream, first - 1, 0, last, 0};
 }
 
 Block StreamBlock(const EditorModel &model, std::string_view option, const PlaceRange &range) {

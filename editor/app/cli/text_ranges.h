@@ -8,11 +8,14 @@
 
 namespace quillet::app {
 
-// "A-B", "A" (one line) or "A-$" (to the last line).
+// "A-B", "A" (one line) or "A-$" (to the last line), and sed's addresses:
+// "A,B" (only line A when B is before it), "A,$", and "$" for the last line.
 struct LineRange {
     int first = 1;
     int last = 1;
-    bool toLastLine = false;
+    bool fromLastLine = false;  // first is "$"
+    bool toLastLine = false;    // last is "$"
+    bool sedForm = false;       // "A,B": a last line before the first takes line A alone
 };
 
 struct Place {

@@ -215,34 +215,54 @@ void KeepOwnerAndMode(const NewFile &file, const struct stat &old, const std::st
     }
 }
 
-}  // namespace
+// What the new file may take the place of.
+enum class Over { TheFileRead, Anything, Nothing };
 
-Replacement ReplaceContent(const OpenedFile &file, const ContentWriter &write) {
+// A new file at `destination`'s name with the owner, mode and attributes of
+// `like` (none: a new file's).
+Replacement WriteNewFile(const OpenedFile &destination, const OpenedFile *like, Over over,
+                         const ContentWriter &write) {
     Replacement result;
-    const bool replacing = file.exists();
-    NewFile created(file, replacing ? 0600 : 0666);
+    NewFile created(destination, like != nullptr ? 0600 : 0666);
     created.Write(write);
-    if (replacing) {
-        KeepOwnerAndMode(created, file.status, file.shownName, result.warnings);
-        CopyXattrs(file.file.get(), created.fd(), file.shownName);
+    if (like != nullptr) {
+        KeepOwnerAndMode(created, like->status, destination.shownName, result.warnings);
+        CopyXattrs(like->file.get(), created.fd(), destination.shownName);
     }
     if (Ops().fsync(created.fd()) != 0) created.Fail(errno);
     if (Ops().fstat(created.fd(), &result.written) != 0) created.Fail(errno);
-    if (replacing && !NameStillRefersTo(file.folder.get(), file.name, file.status)) {
-        throw CommandError("cannot write " + file.shownName +
+    if (over == Over::TheFileRead &&
+        !NameStillRefersTo(destination.folder.get(), destination.name, destination.status)) {
+        throw CommandError("cannot write " + destination.shownName +
                            ": another program replaced it meanwhile; it is left as that program made it");
     }
-    created.Publish(replacing);
+    created.Publish(over != Over::Nothing);
     // Makes the rename itself durable; a folder that cannot be synced is no
     // reason to report the write as failed.
-    Ops().fsync(file.folder.get());
-    if (replacing && file.status.st_nlink > 1) {
+    Ops().fsync(destination.folder.get());
+    return result;
+}
+
+}  // namespace
+
+Replacement ReplaceContent(const OpenedFile &file, const ContentWriter &write) {
+    if (!file.exists()) return WriteNewFile(file, nullptr, Over::Nothing, write);
+    Replacement result = WriteNewFile(file, &file, Over::TheFileRead, write);
+    if (file.status.st_nlink > 1) {
         const auto others = static_cast<unsigned long>(file.status.st_nlink - 1);
         result.warnings.push_back(file.shownName + " had " + std::to_string(others) +
                                   (others == 1 ? " other hard link" : " other hard links") +
                                   ": the new text is under this name only, the others keep the old text");
     }
     return result;
+}
+
+Replacement WriteBackup(const std::string &path, const OpenedFile &original,
+                        const ContentWriter &write) {
+    const OpenedFile backup = OpenFolderFor(path);
+    // The original's lock keeps other edits, and their backups, waiting.
+    RemoveStaleTemporaries(backup.folder.get(), backup.name);
+    return WriteNewFile(backup, &original, Over::Anything, write);
 }
 
 void RemoveStaleTemporaries(int folder, const std::string &name) {

@@ -31,6 +31,13 @@ struct Replacement {
 // appeared meanwhile. Throws CommandError with the old file as it was.
 Replacement ReplaceContent(const OpenedFile &file, const ContentWriter &write);
 
+// Writes a copy of `original` (opened by OpenRegularFile) at `path`, with
+// its owner, mode and attributes (a backup is as private as its original),
+// replacing whatever has that name: a link there is itself replaced, its
+// target left alone, as a backup's name may have been planted.
+Replacement WriteBackup(const std::string &path, const OpenedFile &original,
+                        const ContentWriter &write);
+
 // Removes temporary files of ours that a killed replacement of `name` left;
 // call with the file locked.
 void RemoveStaleTemporaries(int folder, const std::string &name);

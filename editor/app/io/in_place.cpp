@@ -5,11 +5,12 @@
 
 namespace quillet::app {
 
-Replacement EditInPlace(const std::string &path,
-                        const std::function<ContentWriter(editor::ByteBuffer)> &edit) {
+Replacement EditInPlace(
+    const std::string &path,
+    const std::function<ContentWriter(const OpenedFile &, editor::ByteBuffer)> &edit) {
     const OpenedFile file = OpenRegularFile(path, Locking::Exclusive);
     RemoveStaleTemporaries(file.folder.get(), file.name);
-    const ContentWriter write = edit(ReadAllBytes(file.file.get(), file.status, path));
+    const ContentWriter write = edit(file, ReadAllBytes(file.file.get(), file.status, path));
     return ReplaceContent(file, write);
 }
 

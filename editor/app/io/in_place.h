@@ -9,9 +9,11 @@
 
 namespace quillet::app {
 
-// `edit` gets the file's bytes and gives what writes the new text. Throws
-// CommandError, with the file left as it was, when anything fails.
-Replacement EditInPlace(const std::string &path,
-                        const std::function<ContentWriter(editor::ByteBuffer)> &edit);
+// `edit` gets the opened file (locked) and its bytes, and gives what writes
+// the new text. Throws CommandError, with the file left as it was, when
+// anything fails.
+Replacement EditInPlace(
+    const std::string &path,
+    const std::function<ContentWriter(const OpenedFile &, editor::ByteBuffer)> &edit);
 
 }  // namespace quillet::app

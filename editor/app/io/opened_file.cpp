@@ -24,7 +24,7 @@ constexpr int kOpenAttempts = 8;
 constexpr auto kLockWait = std::chrono::seconds(60);
 
 [[noreturn]] void Fail(const std::string &name, int error) {
-    throw CommandError("cannot open " + name + ": " + std::strerror(error));
+    throw CommandError("cannot read " + name + ": " + std::strerror(error));
 }
 
 [[noreturn]] void FailNotRegular(const std::string &name, mode_t mode) {

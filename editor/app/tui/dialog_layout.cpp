@@ -4,6 +4,7 @@
 
 #include "editor/app/host/host_ui.h"
 #include "editor/app/host/item_label.h"
+#include "editor/app/tui/dialog_window.h"
 #include "editor/app/tui/glyphs.h"
 
 namespace quillet::app::tui {
@@ -13,7 +14,7 @@ constexpr int kGroupGap = 1;
 
 int LabelCells(const FarDialogItem &item) {
     const int cells = CellWidth(ShownLabel(ItemText(item)));
-    return item.Type == DI_BUTTON ? cells + 4 : cells;
+    return item.Type == DI_BUTTON || item.Type == kCheckBoxItem ? cells + 4 : cells;
 }
 
 bool InCentreGroup(const FarDialogItem &item) { return (item.Flags & DIF_CENTERGROUP) != 0; }

@@ -15,7 +15,9 @@ namespace {
 
 constexpr size_t kFieldRoom = kDialogItemDataSize - 1;
 
-bool Focusable(const FarDialogItem &item) { return item.Type == DI_EDIT || item.Type == DI_BUTTON; }
+bool Focusable(const FarDialogItem &item) {
+    return item.Type == DI_EDIT || item.Type == DI_BUTTON || item.Type == kCheckBoxItem;
+}
 
 class DialogWindow {
 public:
@@ -61,6 +63,11 @@ private:
                 continue;
             }
             if (onButton && key.Is(KeyCode::Text) && key.text == " ") return focus_;
+            if (focus_ >= 0 && items_[Focus()].Type == kCheckBoxItem && key.Is(KeyCode::Text) &&
+                key.text == " ") {
+                Toggle(items_[Focus()]);
+                continue;
+            }
             if (key.Is(KeyCode::Tab) || key.Is(KeyCode::Down)) {
                 MoveFocus(1);
             } else if (key.Is(KeyCode::BackTab) || key.Is(KeyCode::Up)) {
@@ -72,6 +79,8 @@ private:
     }
 
     size_t Focus() const { return static_cast<size_t>(focus_); }
+
+    static void Toggle(FarDialogItem &item) { item.Selected = item.Selected != 0 ? 0 : 1; }
 
     static void Edit(EditField &field, const Key &key) {
         switch (key.code) {
@@ -115,6 +124,7 @@ private:
         for (size_t i = 0; i < items_.size(); ++i) {
             if (Hotkey(ItemText(items_[i])) != wanted) continue;
             if (items_[i].Type == DI_BUTTON) return static_cast<int>(i);
+            if (items_[i].Type == kCheckBoxItem) Toggle(items_[i]);
             for (size_t j = i; j < items_.size(); ++j) {
                 if (Focusable(items_[j])) {
                     focus_ = static_cast<int>(j);
@@ -205,6 +215,14 @@ private:
                 const size_t hotkey = HotkeyOffset(text);
                 DrawLabel(y, x, ButtonFace(item),
                           hotkey == std::string_view::npos ? hotkey : hotkey + 2, attr);
+                break;
+            }
+            case kCheckBoxItem: {
+                const size_t hotkey = HotkeyOffset(text);
+                const std::string face =
+                    std::string(item.Selected != 0 ? "[x] " : "[ ] ") + ShownLabel(text);
+                DrawLabel(y, x, face, hotkey == std::string_view::npos ? hotkey : hotkey + 4,
+                          focused ? A_REVERSE : A_NORMAL);
                 break;
             }
             default: break;

@@ -11,6 +11,11 @@
 
 namespace quillet::app::tui {
 
+// The editor's own dialogs also have check boxes, drawn "[x] label": an item
+// type no plug-in record uses. Selected is 1 when checked; Space, or Alt
+// with its hotkey, turns it over.
+constexpr int kCheckBoxItem = 0x1000;
+
 // Index of the button pressed, or -1 when cancelled. Every edit item's Data
 // holds its field's text on return. `redrawBehind` redraws the screen under
 // the dialog (after a resize).

@@ -20,7 +20,6 @@ int RunEditor(PluginHost &host, const std::string &path) {
                                ": more lines, or a longer line, than it can count");
         }
         onDisk.status = file.status;
-        onDisk.readOnly = IsReadOnly(file);
     }
     tui::TerminalSession terminal;
     tui::EditorSession session(host, path, std::move(model), onDisk);

@@ -1,14 +1,20 @@
 #include "editor/app/tui/editor_session.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
 #include <cstring>
 #include <utility>
 
 #include "editor/app/command_error.h"
 #include "editor/app/io/file_replacement.h"
+#include "editor/app/io/opened_file.h"
 #include "editor/app/tui/block_deletion.h"
 #include "editor/app/tui/curses.h"
 #include "editor/app/tui/cursor_motion.h"
 #include "editor/app/tui/glyphs.h"
+#include "editor/app/tui/help_screen.h"
 #include "editor/app/tui/menu_window.h"
 #include "editor/app/tui/selection.h"
 #include "editor/app/tui/terminal_ui.h"
@@ -21,15 +27,41 @@ std::string BaseName(const std::string &path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// An existing file this user may not write to, or that nobody may (root
+// may still replace it, but it is meant to be left alone).
+bool ReadOnly(const std::string &path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) return false;
+    return access(path.c_str(), W_OK) != 0 || (status.st_mode & 0222) == 0;
+}
+
+// "LINE" or "LINE:COLUMN" (also "LINE,COLUMN"), counted from 1.
+bool ReadPlace(std::string_view text, int &line, int &column) {
+    const auto number = [](std::string_view digits, int &value) {
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        return !digits.empty() && error == std::errc{} && end == digits.data() + digits.size() &&
+               value >= 1;
+    };
+    const size_t separator = text.find_first_of(":,");
+    column = 1;
+    return number(text.substr(0, separator), line) &&
+           (separator == std::string_view::npos || number(text.substr(separator + 1), column));
+}
+
 }  // namespace
 
 EditorSession::EditorSession(PluginHost &host, std::string path, editor::EditorModel model,
                              FileOnDisk onDisk)
-    : host_(host), path_(std::move(path)), onDisk_(std::move(onDisk)), model_(std::move(model)) {
+    : host_(host), onDisk_(std::move(onDisk)), model_(std::move(model)) {
+    SetPath(std::move(path));
+    if (!onDisk_.status) view_.message = "new file: it is written when saved";
+}
+
+void EditorSession::SetPath(std::string path) {
+    path_ = std::move(path);
     view_.name = BaseName(path_);
-    view_.readOnly = onDisk_.readOnly;
-    if (!onDisk_.status) view_.message = "new file";
-    else if (onDisk_.readOnly) view_.message = "read-only: saving asks first";
+    view_.readOnly = ReadOnly(path_);
 }
 
 void EditorSession::Run() {
@@ -45,19 +77,46 @@ void EditorSession::Run() {
 void EditorSession::Redraw() { DrawEditorScreen(model_, view_); }
 
 void EditorSession::Handle(const Key &key) {
+    typingBefore_ = typing_;
+    typing_.End();
     if (key.IsMovement()) return Move(key);
-    if (key.IsFunction(2) || key.IsControl('s')) {
+    if (HandleEdit(key)) return;
+    if (key.IsFunction(1) || (key.alt && key.Is(KeyCode::Text) && key.text == "h")) {
+        ShowHelpScreen([this] { Redraw(); });
+    } else if ((key.IsFunction(2) && key.shift) || key.IsControl('o')) {
+        SaveAs();
+    } else if (key.IsFunction(2) || key.IsControl('s')) {
         Save();
-    } else if (key.IsFunction(7) || key.IsControl('b')) {
+    } else if ((key.IsFunction(7) && key.shift) || key.IsFunction(3)) {
+        Search(false);
+    } else if (key.IsFunction(7) || key.IsControl('f')) {
+        Search(true);
+    } else if ((key.IsFunction(8) && key.alt) || key.IsControl('g')) {
+        GoToLine();
+    } else if (key.IsControl('b')) {
         ToggleColumnSelection();
     } else if (key.IsFunction(9)) {
         OpenConfigurationMenu();
-    } else if (key.IsFunction(11)) {
+    } else if (key.IsFunction(11) || key.IsControl('p')) {
         OpenPluginMenu();
     } else if (key.IsFunction(10) || key.Is(KeyCode::Escape) || key.IsControl('q')) {
         Quit();
-    } else if (key.IsControl('z')) {
+    }
+}
+
+bool EditorSession::HandleEdit(const Key &key) {
+    if (key.IsControl('z') && !key.shift) {
         Undo();
+    } else if (key.IsControl('z') || key.IsControl('r')) {
+        Redo();
+    } else if (key.IsControl('y')) {
+        DeleteLine();
+    } else if ((key.Is(KeyCode::Insert) && key.control) || key.IsControl('c')) {
+        Copy();
+    } else if ((key.Is(KeyCode::Delete) && key.shift) || key.IsControl('x')) {
+        Cut();
+    } else if ((key.Is(KeyCode::Insert) && key.shift) || key.IsControl('v')) {
+        Paste();
     } else if (key.Is(KeyCode::Text) && !key.alt) {
         Type(key.text);
     } else if (key.Is(KeyCode::Tab)) {
@@ -68,7 +127,10 @@ void EditorSession::Handle(const Key &key) {
         Delete();
     } else if (key.Is(KeyCode::Enter)) {
         Enter();
+    } else {
+        return false;
     }
+    return true;
 }
 
 // Shift marks a stream block from where the marking began; Alt (with or
@@ -115,43 +177,71 @@ bool EditorSession::RemoveMarkedBlock() {
     return removed;
 }
 
+void EditorSession::EditAsTyping(TypingKind kind, const std::string &text,
+                                 const std::function<void()> &edit) {
+    const auto now = TypingRun::Clock::now();
+    const bool joins = model_.CurrentBlock().kind == editor::BlockKind::None &&
+                       typingBefore_.Continues(kind, model_.Cursor(), text, now);
+    {
+        editor::ScopedUndoGroup group(model_);
+        if (joins) model_.JoinNextEditToLastUndoStep();
+        edit();
+    }
+    typing_.Note(kind, model_.Cursor(), text, now);
+}
+
 void EditorSession::Type(const std::string &text) {
-    editor::ScopedUndoGroup group(model_);
-    RemoveMarkedBlock();
-    const editor::TextPosition at = model_.Cursor();
-    model_.InsertText(at, text);
+    EditAsTyping(TypingKind::Typing, text, [&] {
+        RemoveMarkedBlock();
+        model_.InsertText(model_.Cursor(), text);
+    });
 }
 
 void EditorSession::Backspace() {
     if (RemoveMarkedBlock()) return;
-    const editor::TextPosition at = model_.Cursor();
-    const std::string_view text = model_.LineText(at.line);
-    const int length = static_cast<int>(text.size());
-    if (at.pos > length) {
-        // Past the end there is nothing to delete: just step back.
-        model_.SetCursor({at.line, at.pos - 1});
-    } else if (at.pos > 0) {
-        const int start = PreviousPosition(text, at.pos);
-        model_.DeleteText({at.line, start}, at.pos - start);
-    } else if (at.line > 0) {
-        model_.JoinLines(at.line - 1);
-    }
+    EditAsTyping(TypingKind::Backspace, {}, [&] {
+        const editor::TextPosition at = model_.Cursor();
+        const std::string_view text = model_.LineText(at.line);
+        const int length = static_cast<int>(text.size());
+        if (at.pos > length) {
+            // Past the end there is nothing to delete: just step back.
+            model_.SetCursor({at.line, at.pos - 1});
+        } else if (at.pos > 0) {
+            const int start = PreviousPosition(text, at.pos);
+            model_.DeleteText({at.line, start}, at.pos - start);
+        } else if (at.line > 0) {
+            model_.JoinLines(at.line - 1);
+        }
+    });
 }
 
 void EditorSession::Delete() {
     if (RemoveMarkedBlock()) return;
+    EditAsTyping(TypingKind::Delete, {}, [&] {
+        const editor::TextPosition at = model_.Cursor();
+        const std::string_view text = model_.LineText(at.line);
+        const int length = static_cast<int>(text.size());
+        if (at.pos < length) {
+            model_.DeleteText(at, NextPosition(text, at.pos) - at.pos);
+        } else if (at.line + 1 < model_.LineCount()) {
+            // Past the end, the next line joins at the cursor.
+            if (at.pos > length)
+                model_.InsertText({at.line, length}, std::string(at.pos - length, ' '));
+            model_.JoinLines(at.line);
+        }
+    });
+}
+
+// The cursor's line goes, the cursor keeps its column; the last line is
+// only emptied.
+void EditorSession::DeleteLine() {
+    editor::ScopedUndoGroup group(model_);
+    model_.ClearBlock();
+    ForgetSelection();
     const editor::TextPosition at = model_.Cursor();
-    const std::string_view text = model_.LineText(at.line);
-    const int length = static_cast<int>(text.size());
-    if (at.pos < length) {
-        model_.DeleteText(at, NextPosition(text, at.pos) - at.pos);
-    } else if (at.line + 1 < model_.LineCount()) {
-        // Past the end, the next line joins at the cursor.
-        editor::ScopedUndoGroup group(model_);
-        if (at.pos > length)
-            model_.InsertText({at.line, length}, std::string(at.pos - length, ' '));
-        model_.JoinLines(at.line);
-    }
+    model_.DeleteText({at.line, 0}, static_cast<int>(model_.LineText(at.line).size()));
+    model_.JoinLines(at.line);
+    model_.SetCursor(at);
 }
 
 // Splits the line and indents the new one as the old one was.
@@ -173,48 +263,172 @@ void EditorSession::Undo() {
     ForgetSelection();
 }
 
-bool EditorSession::Save() {
+void EditorSession::Redo() {
+    if (!model_.Redo()) view_.message = "nothing to redo";
+    ForgetSelection();
+}
+
+// A block holding a lone carriage return could not be pasted back: it is
+// neither copied nor cut, so nothing is lost.
+bool EditorSession::TakeBlock(const char *verb) {
+    if (model_.CurrentBlock().kind == editor::BlockKind::None) {
+        view_.message = std::string("no block to ") + verb;
+        return false;
+    }
+    Clip clip = CopyBlock(model_);
+    if (!Pastable(clip)) {
+        view_.message = "the block holds a lone carriage return, which cannot be pasted: not ";
+        view_.message += verb == std::string_view("copy") ? "copied" : "cut";
+        return false;
+    }
+    clipboard_ = std::move(clip);
+    return true;
+}
+
+void EditorSession::Copy() {
+    if (TakeBlock("copy")) view_.message = "copied";
+}
+
+void EditorSession::Cut() {
+    if (TakeBlock("cut")) RemoveMarkedBlock();
+}
+
+void EditorSession::Paste() {
+    if (clipboard_.empty()) {
+        view_.message = "the clipboard is empty";
+        return;
+    }
+    editor::ScopedUndoGroup group(model_);
+    RemoveMarkedBlock();
+    if (!PasteClip(model_, clipboard_)) view_.message = "the text cannot take the paste";
+}
+
+void EditorSession::Search(bool ask) {
+    if (ask || lastSearch_.text.empty()) {
+        const std::optional<SearchRequest> request = AskSearch(lastSearch_, [this] { Redraw(); });
+        if (!request || request->text.empty()) return;
+        lastSearch_ = *request;
+    }
+    // A forward search starts past the match the cursor stands on (the one
+    // found last, still marked).
+    editor::TextPosition from = model_.Cursor();
+    const editor::Block &block = model_.CurrentBlock();
+    const bool onMatch =
+        block.kind == editor::BlockKind::Stream && block.startLine == from.line &&
+        block.endLine == from.line && block.startColumn == from.pos &&
+        block.endColumn - block.startColumn == static_cast<int>(lastSearch_.text.size());
+    if (onMatch && !lastSearch_.options.reverse) ++from.pos;
+    const std::optional<SearchMatch> match =
+        FindText(model_, lastSearch_.text, from, lastSearch_.options);
+    if (!match) {
+        view_.message = "not found: " + lastSearch_.text;
+        return;
+    }
+    ForgetSelection();
+    model_.SetCursor(match->at);
+    model_.SetBlock({editor::BlockKind::Stream, match->at.line, match->at.pos, match->at.line,
+                     match->at.pos + match->length});
+    if (match->wrapped)
+        view_.message = lastSearch_.options.reverse ? "search went on from the end"
+                                                    : "search went on from the start";
+}
+
+void EditorSession::GoToLine() {
+    const std::optional<std::string> answer = AskGoTo([this] { Redraw(); });
+    if (!answer || answer->empty()) return;
+    int line = 0, column = 0;
+    if (!ReadPlace(*answer, line, column)) {
+        view_.message = "not a line: '" + *answer + "' (want LINE or LINE:COLUMN, from 1)";
+        return;
+    }
+    ForgetSelection();
+    model_.ClearBlock();
+    model_.SetCursor({std::min(line, model_.LineCount()) - 1, column - 1});
+}
+
+EditorSession::Written EditorSession::WriteTo(const std::string &path, bool asked,
+                                              std::string &error) {
     try {
         const OpenedFile file =
-            FileIsMissing(path_) ? OpenFolderFor(path_) : OpenRegularFile(path_, Locking::Exclusive);
-        if (file.exists()) RemoveStaleTemporaries(file.folder.get(), file.name);
-        if (!ConfirmReplacing(file)) {
-            view_.message = "not saved";
-            return false;
+            FileIsMissing(path) ? OpenFolderFor(path) : OpenRegularFile(path, Locking::Exclusive);
+        if (file.exists()) {
+            RemoveStaleTemporaries(file.folder.get(), file.name);
+            const std::string name = BaseName(path);
+            if (!asked && (!onDisk_.status || !SameVersion(*onDisk_.status, file.status)) &&
+                !Confirm(name + " changed on disk since it was opened. Overwrite it? (y/n)")) {
+                return Written::Declined;
+            }
+            if (!asked && IsReadOnly(file) &&
+                !Confirm(name + " is read-only. Replace it anyway? (y/n)")) {
+                return Written::DeclinedReadOnly;
+            }
         }
         const Replacement replaced =
             ReplaceContent(file, [this](std::FILE *out) { return model_.WriteStream(out); });
         onDisk_.status = replaced.written;
-        view_.message = "saved";
-        for (const std::string &warning : replaced.warnings) view_.message += "; " + warning;
-    } catch (const CommandError &error) {
-        view_.message = error.what();
-        return false;
+        for (const std::string &warning : replaced.warnings) error += "; " + warning;
+    } catch (const CommandError &failure) {
+        error = failure.what();
+        return Written::Failed;
     }
     model_.MarkSaved();
-    return true;
+    return Written::Yes;
 }
 
-bool EditorSession::ConfirmReplacing(const OpenedFile &file) {
-    if (!file.exists()) return true;  // new, or removed since: nothing to lose
-    const std::string name = BaseName(path_);
-    if (!onDisk_.status || !SameVersion(*onDisk_.status, file.status)) {
-        if (!Ask(name + " changed on disk since it was opened. Overwrite it? (y/n)")) return false;
+bool EditorSession::Save() {
+    std::string error;
+    switch (WriteTo(path_, false, error)) {
+    case Written::Yes: view_.message = "saved" + error; return true;
+    case Written::Declined: view_.message = "not saved"; return false;
+    case Written::DeclinedReadOnly:
+        // Not over its permissions, then: elsewhere.
+        view_.message = path_ + " is read-only: save the text under another name";
+        return SaveAs();
+    case Written::Failed: break;
     }
-    view_.readOnly = onDisk_.readOnly = IsReadOnly(file);
-    if (onDisk_.readOnly) return Ask(name + " is read-only. Replace it anyway? (y/n)");
-    return true;
+    view_.message = error;
+    return SaveAs();
 }
 
-bool EditorSession::Ask(const std::string &question) {
+bool EditorSession::SaveAs() {
+    std::string path = path_;
     for (;;) {
-        view_.message = question;
+        Redraw();  // the dialog lies over the status line's word on the last try
+        const std::optional<std::string> answer = AskSaveAs(path, "Save as", [this] { Redraw(); });
+        if (!answer || answer->empty()) {
+            view_.message = "not saved";
+            return false;
+        }
+        path = *answer;
+        if (ReadOnly(path)) {
+            view_.message = path + " is read-only: choose another name";
+            continue;
+        }
+        if (path != path_ && !FileIsMissing(path) &&
+            !Confirm(path + " exists: replace it? (y/n)")) {
+            continue;
+        }
+        std::string error;
+        // Another name was confirmed above; the file's own is asked about as
+        // a save is.
+        const Written written = WriteTo(path, path != path_, error);
+        if (written == Written::Yes) {
+            SetPath(path);
+            view_.message = "saved as " + path + error;
+            return true;
+        }
+        view_.message = written == Written::Failed ? error : "not saved";
+    }
+}
+
+bool EditorSession::Confirm(const std::string &question) {
+    view_.message = question;
+    for (;;) {
         Redraw();
         const Key key = ReadKey();
         if (key.Is(KeyCode::Resize)) continue;
         view_.message.clear();
-        const char answer = key.Is(KeyCode::Text) && !key.alt ? key.text[0] : 0;
-        return answer == 'y' || answer == 'Y';
+        return key.Is(KeyCode::Text) && !key.alt && (key.text == "y" || key.text == "Y");
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // One file open in the terminal editor: the key loop, editing, marking
-// blocks, saving, and the plug-in's menus.
+// blocks, the clipboard, search, saving, and the plug-in's menus.
 #include <sys/stat.h>
 
 #include <functional>
@@ -8,10 +8,12 @@
 #include <string>
 
 #include "editor/app/host/plugin_host.h"
-#include "editor/app/io/opened_file.h"
+#include "editor/app/tui/clipboard.h"
 #include "editor/app/tui/editor_view.h"
 #include "editor/app/tui/keys.h"
+#include "editor/app/tui/prompts.h"
 #include "editor/app/tui/terminal_ui.h"
+#include "editor/app/tui/typing_run.h"
 #include "editor/model/editor_model.h"
 
 namespace quillet::app::tui {
@@ -19,7 +21,6 @@ namespace quillet::app::tui {
 // What the editor knows of the file it edits, as it was read or last saved.
 struct FileOnDisk {
     std::optional<struct stat> status;  // none for a new file
-    bool readOnly = false;
 };
 
 class EditorSession {
@@ -31,18 +32,39 @@ public:
 private:
     void Redraw();
     void Handle(const Key &key);
+    // The editing keys; false when the key is none of them.
+    bool HandleEdit(const Key &key);
     void Move(const Key &key);
     void ToggleColumnSelection();
+    // Runs an edit of typing, Backspace or Delete, joined to the last undo
+    // step while such keys follow one another (typing_run.h).
+    void EditAsTyping(TypingKind kind, const std::string &text, const std::function<void()> &edit);
     void Type(const std::string &text);
     void Backspace();
     void Delete();
     void Enter();
+    void DeleteLine();
     void Undo();
+    void Redo();
+    // The marked block into the clipboard; false, saying why, when there is
+    // none or it could not be pasted.
+    bool TakeBlock(const char *verb);
+    void Copy();
+    void Cut();
+    void Paste();
+    // Asks for the text and the way (or, with ask false, searches again).
+    void Search(bool ask);
+    void GoToLine();
+    // Saves to the file; when that fails, offers to save elsewhere.
     bool Save();
-    // Asks before replacing a file changed on disk or read-only.
-    bool ConfirmReplacing(const OpenedFile &file);
-    // Shows a question; true when the answer is y.
-    bool Ask(const std::string &question);
+    // Asks for a path until the text is written there or the user gives up.
+    bool SaveAs();
+    enum class Written { Yes, Failed, Declined, DeclinedReadOnly };
+    // Replaces (or makes) the file at `path`. `asked`: the user already said
+    // yes to replacing it; otherwise a file changed on disk since it was
+    // read, or read-only, is replaced only after a yes.
+    Written WriteTo(const std::string &path, bool asked, std::string &error);
+    void SetPath(std::string path);
     void Quit();
     void OpenPluginMenu();
     void OpenConfigurationMenu();
@@ -51,6 +73,8 @@ private:
     // Typing or deleting with a block marked first removes the block; true
     // when there was one.
     bool RemoveMarkedBlock();
+    // A y/n question in the status line; true for y.
+    bool Confirm(const std::string &question);
     // Shows the plug-in's strings as a menu; the index chosen or -1.
     int ChooseFrom(const char *title, const std::vector<std::string> &entries);
     // Lets the user pick one of the entries and runs it with the windows
@@ -65,6 +89,10 @@ private:
     ViewState view_;
     std::optional<editor::TextPosition> anchor_;
     std::optional<int> goalCell_;
+    TypingRun typing_;
+    TypingRun typingBefore_;  // the run as it stood before the key in hand
+    Clip clipboard_;
+    SearchRequest lastSearch_;
     bool done_ = false;
 };
 

@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kFirstTextRow = 1;
 constexpr const char *kKeyHelp =
-    "F2 Save  F7 Column  F9 Settings  F10 Quit  F11 Plug-in  ^Z Undo  Shift+arrows Select";
+    "F1 Help  F2 Save  F7 Search  Alt+F8 Go to  F9 Settings  F10 Quit  F11 Plug-in  ^Z Undo";
 
 const char *BlockName(editor::BlockKind kind) {
     switch (kind) {
@@ -25,14 +25,62 @@ bool Selected(const editor::LineSelection &selection, int pos) {
     return pos >= selection.start && (selection.end < 0 || pos < selection.end);
 }
 
+// What holds for the whole file: its lines, its line ending, read-only.
+std::string FileFacts(const editor::EditorModel &model, const ViewState &view) {
+    const int lines = model.UserLineCount();
+    std::string facts = std::to_string(lines) + (lines == 1 ? " line" : " lines");
+    facts += model.DominantEnding() == editor::LineEnding::CrLf ? "   CRLF" : "   LF";
+    if (view.readOnly) facts += "   read-only";
+    return facts;
+}
+
+// Whether the text takes more than `cells` cells; it looks no further.
+bool RunsPast(std::string_view text, int cells) {
+    int cell = 0;
+    for (int pos = 0; pos < static_cast<int>(text.size());) {
+        const Glyph glyph = GlyphAt(text, pos, cell);
+        cell += glyph.cells;
+        pos += glyph.bytes;
+        if (cell > cells) return true;
+    }
+    return false;
+}
+
+// A line that runs on past the right edge ends in a mark there.
+void DrawOverflowMark(const editor::EditorModel &model, const ViewState &view, int line, int y) {
+    const int columns = TextColumns(model);
+    if (!RunsPast(model.LineText(line), view.left + columns)) return;
+    const int x = GutterWidth(model) + columns - 1;
+    if (Utf8Display()) {
+        mvaddstr(y, x, "\xc2\xbb");  // »
+    } else {
+        mvaddch(y, x, '>');
+    }
+    mvchgat(y, x, 1, A_BOLD, 0, nullptr);
+}
+
+// The message of the last key, else the keys. A message too long for the
+// row keeps its end, where the reason stands.
+void DrawBottomLine(const ViewState &view) {
+    if (view.message.empty()) {
+        DrawText(LINES - 1, 0, kKeyHelp, COLS, A_NORMAL);
+        return;
+    }
+    std::string_view shown = view.message;
+    const bool cut = CellWidth(shown) > COLS;
+    while (!shown.empty() && CellWidth(shown) > COLS - 3)
+        shown.remove_prefix(static_cast<size_t>(NextPosition(shown, 0)));
+    const int x = cut ? DrawText(LINES - 1, 0, "...", COLS, A_BOLD) : 0;
+    DrawText(LINES - 1, x, shown, COLS - x, A_BOLD);
+}
+
 void DrawStatus(const editor::EditorModel &model, const ViewState &view) {
     const editor::TextPosition cursor = model.Cursor();
-    std::string status = " " + view.name + (view.readOnly ? " [read-only]" : "") +
-                         (model.Modified() ? " *" : "") + "   " +
+    std::string status = " " + view.name + (model.Modified() ? " *" : "") + "   " +
                          std::to_string(cursor.line + 1) + ":" + std::to_string(cursor.pos + 1) +
-                         "   " + BlockName(model.CurrentBlock().kind);
+                         "   " + BlockName(model.CurrentBlock().kind) + "   " +
+                         FileFacts(model, view);
     if (view.columnSelection) status += " (column selection on)";
-    if (!view.message.empty()) status += "   " + view.message;
     FillCells(0, 0, COLS, A_REVERSE);
     DrawText(0, 0, status, COLS, A_REVERSE);
 }
@@ -109,8 +157,9 @@ void DrawEditorScreen(const editor::EditorModel &model, const ViewState &view) {
     const int rows = TextRows();
     for (int row = 0; row < rows && view.top + row < model.LineCount(); ++row) {
         DrawLine(model, view, view.top + row, kFirstTextRow + row);
+        DrawOverflowMark(model, view, view.top + row, kFirstTextRow + row);
     }
-    if (LINES >= 3) DrawText(LINES - 1, 0, kKeyHelp, COLS, A_NORMAL);
+    if (LINES >= 3) DrawBottomLine(view);
 
     const editor::TextPosition cursor = model.Cursor();
     const int cell = CellOf(model.LineText(cursor.line), cursor.pos);

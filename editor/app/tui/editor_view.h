@@ -1,7 +1,9 @@
 #pragma once
 // The editor's screen: a status line on top (file, modified mark, line:col,
-// block kind), the text with line numbers, the marked block in reverse, and
-// a line of keys at the bottom.
+// block kind, total lines, line ending, read-only), the text with line
+// numbers, the marked block in reverse, a mark at the right edge of a line
+// that runs on past it, and at the bottom a line of keys, or the message
+// of the last key.
 #include <string>
 
 #include "editor/model/editor_model.h"
@@ -13,8 +15,8 @@ struct ViewState {
     int top = 0;   // first line shown
     int left = 0;  // first text cell shown
     bool columnSelection = false;
-    bool readOnly = false;  // the file on disk cannot be written by this user
-    std::string message;  // shown in the status line until the next key
+    bool readOnly = false;  // the file may not be written by this user
+    std::string message;    // shown on the bottom line, for the keys, until the next key
 };
 
 int TextRows();

@@ -44,6 +44,7 @@ Key TildeKey(int number, int modifiers) {
     switch (number) {
     case 1:
     case 7: return Make(KeyCode::Home, modifiers);
+    case 2: return Make(KeyCode::Insert, modifiers);
     case 3: return Make(KeyCode::Delete, modifiers);
     case 4:
     case 8: return Make(KeyCode::End, modifiers);
@@ -63,6 +64,16 @@ Key TildeKey(int number, int modifiers) {
     case 24: return Function(number - 12, modifiers);
     default: return {};
     }
+}
+
+// A Ctrl+letter told apart from its plain control byte, as terminals send it
+// when asked to report modifiers (ESC [ 122 ; 6 u, ESC [ 27 ; 6 ; 122 ~).
+Key ModifiedCharacter(int character, int modifiers) {
+    if (character >= 'A' && character <= 'Z') character += 'a' - 'A';
+    Key key = Make(KeyCode::Control, modifiers);
+    if (!key.control || character < 'a' || character > 'z') return {};
+    key.number = character;
+    return key;
 }
 
 Key FinalKey(char final, int modifiers) {
@@ -105,7 +116,10 @@ Key ReadSequence() {
             if (count == 0) count = 1;
             if (++count > 4) return {};
         } else if (c == '~') {
+            if (params[0] == 27 && count == 3) return ModifiedCharacter(params[2], params[1]);
             return TildeKey(params[0], count >= 2 ? params[1] : 1);
+        } else if (c == 'u') {
+            return ModifiedCharacter(params[0], count >= 2 ? params[1] : 1);
         } else if (c >= 0x40 && c <= 0x7E) {
             return FinalKey(static_cast<char>(c), count >= 2 ? params[1] : 1);
         } else {
@@ -140,7 +154,8 @@ Key NamedKey(std::string_view name) {
         KeyCode code;
     } kNames[] = {{"kUP", KeyCode::Up},      {"kDN", KeyCode::Down},      {"kLFT", KeyCode::Left},
                   {"kRIT", KeyCode::Right},  {"kHOM", KeyCode::Home},     {"kEND", KeyCode::End},
-                  {"kPRV", KeyCode::PageUp}, {"kNXT", KeyCode::PageDown}, {"kDC", KeyCode::Delete}};
+                  {"kPRV", KeyCode::PageUp}, {"kNXT", KeyCode::PageDown}, {"kDC", KeyCode::Delete},
+                  {"kIC", KeyCode::Insert}};
     for (const auto &entry : kNames) {
         if (!name.starts_with(entry.prefix)) continue;
         const std::string_view rest = name.substr(entry.prefix.size());
@@ -170,6 +185,9 @@ Key CursesKey(wint_t code) {
     case KEY_SNEXT: return Make(KeyCode::PageDown, 2);
     case KEY_BTAB: return Make(KeyCode::BackTab);
     case KEY_DC: return Make(KeyCode::Delete);
+    case KEY_SDC: return Make(KeyCode::Delete, 2);
+    case KEY_IC: return Make(KeyCode::Insert);
+    case KEY_SIC: return Make(KeyCode::Insert, 2);
     case KEY_BACKSPACE: return Make(KeyCode::Backspace);
     case KEY_ENTER: return Make(KeyCode::Enter);
     case KEY_RESIZE: return Make(KeyCode::Resize);
@@ -178,9 +196,12 @@ Key CursesKey(wint_t code) {
     if (code >= static_cast<wint_t>(KEY_F(1)) && code <= static_cast<wint_t>(KEY_F(12))) {
         return Function(static_cast<int>(code) - KEY_F0);
     }
-    // Shifted function keys come as F13..F24.
-    if (code >= static_cast<wint_t>(KEY_F(13)) && code <= static_cast<wint_t>(KEY_F(24))) {
-        return Function(static_cast<int>(code) - KEY_F0 - 12, 2);
+    // Modified function keys come as F13 and up, twelve for each of Shift,
+    // Ctrl, Ctrl+Shift, Alt and Alt+Shift (xterm's modifier parameters).
+    static constexpr int kModifiersOfDozen[] = {2, 5, 6, 3, 4};
+    if (code >= static_cast<wint_t>(KEY_F(13)) && code <= static_cast<wint_t>(KEY_F(63))) {
+        const int number = static_cast<int>(code) - KEY_F0 - 13;
+        if (number / 12 < 5) return Function(number % 12 + 1, kModifiersOfDozen[number / 12]);
     }
     const char *name = keyname(static_cast<int>(code));
     return name != nullptr ? NamedKey(name) : Key{};

@@ -22,9 +22,11 @@ enum class KeyCode {
     Tab,
     BackTab,
     Backspace,
+    Insert,
     Delete,
     Function,  // F1..F12 in `number`
-    Control,   // Ctrl+letter; `number` is the letter, 'a' to 'z'
+    Control,   // Ctrl+letter; `number` is the letter, 'a' to 'z' (`shift` as
+               // terminals that report it send it)
     Resize,
 };
 
