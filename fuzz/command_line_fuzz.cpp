@@ -35,8 +35,12 @@ void CheckOptions(const Options &options) {
         FUZZ_REQUIRE(options.inPlace && options.backupSuffix.find('/') == std::string::npos);
     }
     if (options.blockOption == BlockOption::Lines) {
-        FUZZ_REQUIRE(options.lines.first >= 1);
-        if (!options.lines.toLastLine) FUZZ_REQUIRE(options.lines.last >= options.lines.first);
+        const LineRange &lines = options.lines;
+        FUZZ_REQUIRE(lines.fromLastLine || lines.first >= 1);
+        // Only sed's A,B may end before it starts (it then takes line A).
+        if (!lines.toLastLine && !lines.fromLastLine && !lines.sedForm) {
+            FUZZ_REQUIRE(lines.last >= lines.first);
+        }
     }
 }
 
