@@ -5,7 +5,7 @@
 
 namespace quillet::bench {
 
-std::string CodeLikeText(int lines) {
+std::string CodeLikeText(int lines, bool utf8) {
     static const char *const kShapes[] = {
         "    int value_%d = compute(value, %d);\n",
         "        if (count_%d > limit) return %d;\n",
@@ -17,15 +17,17 @@ std::string CodeLikeText(int lines) {
     char line[96];
     for (int n = 0; n < lines; ++n) {
         const int length = std::snprintf(line, sizeof line, kShapes[n % 4], n % 1000, n % 97);
-        text.append(line, static_cast<size_t>(length));
+        text.append(line, static_cast<size_t>(length) - (utf8 ? 1 : 0));
+        if (utf8) text += " // r\xc3\xa9sum\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac\n";
     }
     return text;
 }
 
-const std::string &SharedCodeLikeText(int lines) {
-    static std::map<int, std::string> texts;
-    auto found = texts.find(lines);
-    if (found == texts.end()) found = texts.emplace(lines, CodeLikeText(lines)).first;
+const std::string &SharedCodeLikeText(int lines, bool utf8) {
+    static std::map<std::pair<int, bool>, std::string> texts;
+    const std::pair key{lines, utf8};
+    auto found = texts.find(key);
+    if (found == texts.end()) found = texts.emplace(key, CodeLikeText(lines, utf8)).first;
     return found->second;
 }
 

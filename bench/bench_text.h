@@ -6,9 +6,11 @@
 namespace quillet::bench {
 
 // `lines` lines, each ending in LF; the same count gives the same text.
-std::string CodeLikeText(int lines);
+// With utf8, every line ends in a comment of accented and wide characters
+// (after column 12, so a block's columns are the same).
+std::string CodeLikeText(int lines, bool utf8 = false);
 
-// The text of CodeLikeText(lines), made once per count and kept.
-const std::string &SharedCodeLikeText(int lines);
+// The text of CodeLikeText(lines, utf8), made once per count and kept.
+const std::string &SharedCodeLikeText(int lines, bool utf8 = false);
 
 }  // namespace quillet::bench

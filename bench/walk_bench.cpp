@@ -35,6 +35,7 @@ struct WalkCase {
     int textLines;
     int blockLines;
     int firstLine;
+    bool utf8 = false;  // lines that end in non-ASCII characters
 };
 
 void ReportPerLine(benchmark::State &state, int blockLines, int64_t calls) {
@@ -60,7 +61,7 @@ bool BeganAtBlockStart(const editor::EditorModel &model, const WalkCase &walk) {
 // makes the plug-in's change one step); only the walk is timed, the undo that
 // restores the text is not.
 void WalkOverModel(benchmark::State &state, const WalkCase &walk) {
-    const std::string &text = SharedCodeLikeText(walk.textLines);
+    const std::string &text = SharedCodeLikeText(walk.textLines, walk.utf8);
     editor::EditorModel model;
     const Block block = BlockOf(walk);
     const auto load = [&] { return model.LoadBytes(text) && model.SetBlock(block); };
@@ -149,6 +150,16 @@ bool RegisterWalks() {
                                  "/lines:" + std::to_string(lines),
                              model, walk, lines);
                 }
+        // Lines that are not plain ASCII: what mapping characters costs.
+        if (model) {
+            for (const CommentKind *kind : kinds)
+                for (const BlockKind block : {BlockKind::Stream, BlockKind::Column}) {
+                    const WalkCase walk{kind, block, 100'001, 100'000, 0, true};
+                    Register("Walk/ModelUtf8/" + std::string(StyleName(kind)) + "/" +
+                                 BlockName(block) + "/lines:100000",
+                             model, walk, 100'000);
+                }
+        }
         // One line in the middle of a short and of a long text.
         for (const CommentKind *kind : kinds)
             for (const int textLines : {10, 1'000'000}) {

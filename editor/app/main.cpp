@@ -2,7 +2,9 @@
 // command line.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "editor/app/host/plugin_host.h"
 #include "editor/app/host/plugin_location.h"
 #include "editor/app/tui/editor_app.h"
+#include "editor/text/screen_cells.h"
 
 namespace {
 
@@ -48,7 +51,10 @@ int Run(const std::vector<std::string> &arguments) {
 
     PluginHost host(LocatePlugin(options.plugin));
     if (options.configure && !answered) return RunConfigurationDialog(host);
-    if (opensEditor) return RunEditor(host, options.files.front());
+    if (opensEditor) {
+        return RunEditor(host, options.files.front(),
+                         options.tabSize.value_or(quillet::text::kDefaultTabSize));
+    }
 
     if (answered) AnswerConfiguration(host, options.settings);
     if (options.list) ListMenuItems(host, stdout);
@@ -58,9 +64,25 @@ int Run(const std::vector<std::string> &arguments) {
 
 }  // namespace
 
+namespace {
+
+// Output that did not reach standard output is an error, as in the usual
+// tools: a full disk must not look like success.
+void FlushStandardOutput() {
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        throw CommandError(std::string("cannot write standard output: ") +
+                           std::strerror(errno != 0 ? errno : EIO));
+    }
+}
+
+}  // namespace
+
 int main(int argc, char **argv) {
     try {
-        return Run(std::vector<std::string>(argv + 1, argv + argc));
+        const int status = Run(std::vector<std::string>(argv + 1, argv + argc));
+        FlushStandardOutput();
+        return status;
     } catch (const std::exception &error) {
         ReportError(FailureText(error));
     }

@@ -1,5 +1,6 @@
 #include "editor/model/block_state.h"
 
+
 namespace quillet::editor {
 
 void BlockState::Set(const Block &block) {
@@ -7,13 +8,8 @@ void BlockState::Set(const Block &block) {
     spans_.reset();
 }
 
-LineSelection BlockState::SelectionInside(int line) const {
-    if (block_.kind == BlockKind::Stream) {
-        return {line == block_.startLine ? block_.startColumn : 0,
-                line == block_.endLine ? block_.endColumn : -1};
-    }
-    if (spans_) return (*spans_)[line - block_.startLine];
-    return {block_.startColumn, block_.endColumn};
+void BlockState::Pin(int line, LineSelection span) {
+    MutableSpans()[static_cast<size_t>(line - block_.startLine)] = span;
 }
 
 void BlockState::ApplyMoving(const TextChange &change) {
@@ -35,9 +31,10 @@ void BlockState::ApplyToColumns(const TextChange &change) {
     case TextChange::Kind::Insert:
     case TextChange::Kind::Delete: {
         if (change.line < block_.startLine || change.line > block_.endLine) return;
-        const LineSelection old = SelectionOn(change.line);
-        const LineSelection moved{MapColumn(old.start, change), MapColumn(old.end, change)};
-        if (moved != old) MutableSpans()[change.line - block_.startLine] = moved;
+        const std::optional<LineSelection> old = PinnedOn(change.line);
+        if (!old) return;
+        const LineSelection moved{MapColumn(old->start, change), MapColumn(old->end, change)};
+        if (moved != *old) Pin(change.line, moved);
         return;
     }
     case TextChange::Kind::Split:
@@ -59,8 +56,7 @@ void BlockState::ApplyToColumns(const TextChange &change) {
 std::vector<LineSelection> &BlockState::MutableSpans() {
     if (!spans_) {
         spans_ = std::make_shared<std::vector<LineSelection>>(
-            static_cast<size_t>(block_.endLine - block_.startLine) + 1,
-            LineSelection{block_.startColumn, block_.endColumn});
+            static_cast<size_t>(block_.endLine - block_.startLine) + 1, kUnpinned);
     } else if (spans_.use_count() > 1) {
         spans_ = std::make_shared<std::vector<LineSelection>>(*spans_);
     }

@@ -1,12 +1,22 @@
-// The host's editor commands, served from the model.
+// The host's editor commands, served from the model. The plug-in counts
+// characters, the model bytes: positions are mapped at this boundary (the
+// identity on lines of plain ASCII).
 #include <cstring>
 #include <new>
 #include <stdexcept>
 
 #include "editor/model/editor_model.h"
+#include "editor/text/utf8_chars.h"
 #include "host/editor_records.h"
 
 namespace quillet::editor {
+namespace {
+
+int CharOfSelection(std::string_view text, bool ascii, int offset) {
+    return ascii || offset < 0 ? offset : text::CharOfByte(text, offset);
+}
+
+}  // namespace
 
 int EditorModel::HandleEditorCommand(int command, void *param) noexcept {
     try {
@@ -48,12 +58,14 @@ int EditorModel::ServeCommand(int command, void *param, EditorCall *call) {
         if (call != nullptr) call->line = line;
         if (line < 0 || line >= LineCount()) return 0;
         const LineRecord &record = lines_[static_cast<size_t>(line)];
+        const std::string_view text(record.data, static_cast<size_t>(record.length));
+        const bool ascii = KindOf(line) != text::LineKind::Other;
         const LineSelection selection = SelectionOn(line);
         string->StringText = record.data;
         string->StringEOL = EndingText(record.ending);
-        string->StringLength = record.length;
-        string->SelStart = selection.start;
-        string->SelEnd = selection.end;
+        string->StringLength = ascii ? record.length : text::CharCount(text);
+        string->SelStart = CharOfSelection(text, ascii, selection.start);
+        string->SelEnd = CharOfSelection(text, ascii, selection.end);
         return 1;
     }
     case ECTL_SETPOSITION: {
@@ -63,7 +75,11 @@ int EditorModel::ServeCommand(int command, void *param, EditorCall *call) {
             call->line = position->CurLine;
             call->position = position->CurPos;
         }
-        return SetCursor({position->CurLine, position->CurPos}) ? 1 : 0;
+        const int line = position->CurLine;
+        if (position->CurPos < 0 || line < 0 || line >= LineCount()) return 0;
+        const bool ascii = KindOf(line) != text::LineKind::Other;
+        const int byte = ascii ? position->CurPos : text::ByteOfChar(LineText(line), position->CurPos);
+        return SetCursor({line, byte}) ? 1 : 0;
     }
     case ECTL_INSERTTEXT: {
         const auto *text = static_cast<const char *>(param);

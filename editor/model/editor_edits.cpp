@@ -21,9 +21,17 @@ void EditorModel::BeginUndoGroup() {
 }
 
 void EditorModel::ApplyChange(const TextChange &change) {
-    block_.Apply(change);
     // An edit within one line moves only a cursor on that line.
     const bool inLine = change.kind == TextChange::Kind::Insert || change.kind == TextChange::Kind::Delete;
+    // A column block's line keeps the bytes it covered before the edit (the
+    // text has not changed yet), so an insertion at its edge moves the edge.
+    const Block &block = block_.block();
+    if (inLine && block.kind == BlockKind::Column && change.line >= block.startLine &&
+        change.line <= block.endLine && !block_.PinnedOn(change.line)) {
+        block_.Pin(change.line, ColumnSelectionOn(change.line));
+    }
+    block_.Apply(change);
+    ++editCount_;
     if (!inLine) {
         cursor_ = MapPosition(cursor_, change);
     } else if (cursor_.line == change.line) {
@@ -56,6 +64,12 @@ bool EditorModel::InsertText(TextPosition at, std::string_view text) {
     journal_.Record({UndoStep::Kind::RestoreLine, at.line, old});
     ApplyChange({TextChange::Kind::Insert, at.line, at.pos, static_cast<int>(text.size())});
     lines_[static_cast<size_t>(at.line)] = {piece, static_cast<int32_t>(length), old.ending, false};
+    // Padding is spaces: the line's kind follows from the old one and the
+    // text's, with no new scan.
+    if (knownKind_.line == at.line && knownKind_.data == old.data && knownKind_.length == old.length) {
+        knownKind_ = {at.line, piece, static_cast<int32_t>(length),
+                      text::Combined(knownKind_.kind, text::ClassifyLine(text))};
+    }
     return true;
 }
 

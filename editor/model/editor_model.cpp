@@ -6,6 +6,11 @@
 #include "editor/model/text_serializer.h"
 
 namespace quillet::editor {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
 
 EditorModel::EditorModel()
     : source_(ByteBuffer::CopyOf("")),
@@ -32,26 +37,33 @@ bool EditorModel::LoadFile(const std::filesystem::path &path) {
 bool EditorModel::Adopt(ByteBuffer bytes) {
     std::vector<LineRecord> lines;
     LineEnding dominant = LineEnding::Lf;
-    if (!SplitIntoLines(bytes.data(), bytes.size(), lines, dominant)) return false;
+    const bool mark = std::string_view(bytes.data(), bytes.size()).starts_with(kByteOrderMark);
+    const size_t skipped = mark ? kByteOrderMark.size() : 0;
+    if (!SplitIntoLines(bytes.data() + skipped, bytes.size() - skipped, lines, dominant)) {
+        return false;
+    }
 
     source_ = std::move(bytes);
+    byteOrderMark_ = mark;
     lines_ = std::move(lines);
     arena_.Clear();
     dominantEnding_ = dominant;
     cursor_ = {};
+    knownKind_ = {};
     block_.Clear();
     journal_.Reset();
     return true;
 }
 
 std::string EditorModel::ToString() const {
-    std::string text;
+    std::string text(byteOrderMark_ ? kByteOrderMark : std::string_view{});
     AppendText(lines_, {source_.data(), source_.size()}, text);
     return text;
 }
 
 bool EditorModel::WriteStream(std::FILE *file) const {
-    return WriteText(lines_, {source_.data(), source_.size()}, file);
+    return WriteText(lines_, {source_.data(), source_.size()},
+                     byteOrderMark_ ? kByteOrderMark : std::string_view{}, file);
 }
 
 bool EditorModel::WriteFile(const std::filesystem::path &path) {
@@ -74,6 +86,32 @@ std::string_view EditorModel::LineText(int line) const {
 LineEnding EditorModel::LineEndingOf(int line) const {
     if (line < 0 || line >= LineCount()) return LineEnding::None;
     return lines_[static_cast<size_t>(line)].ending;
+}
+
+bool EditorModel::SetTabSize(int cells) {
+    if (cells < 1 || cells > text::kMaxTabSize) return false;
+    tabSize_ = cells;
+    return true;
+}
+
+text::LineKind EditorModel::KindOf(int line) const {
+    const LineRecord &record = lines_[static_cast<size_t>(line)];
+    if (knownKind_.line != line || knownKind_.data != record.data ||
+        knownKind_.length != record.length) {
+        knownKind_ = {line, record.data, record.length,
+                      text::ClassifyLine({record.data, static_cast<size_t>(record.length)})};
+    }
+    return knownKind_.kind;
+}
+
+LineSelection EditorModel::ColumnSelectionOn(int line) const {
+    const Block &block = block_.block();
+    if (line < block.startLine || line > block.endLine) return {};
+    if (const auto pinned = block_.PinnedOn(line)) return *pinned;
+    if (KindOf(line) == text::LineKind::PlainAscii) return {block.startColumn, block.endColumn};
+    const auto [start, end] =
+        text::BytesFromCells(LineText(line), block.startColumn, block.endColumn, tabSize_);
+    return {start, end};
 }
 
 bool EditorModel::SetBlock(const Block &block) {

@@ -5,7 +5,9 @@
 // The loaded text stays one buffer; each line is a record pointing into it.
 // An edited line gets a fresh copy in an arena, so old versions stay readable
 // for undo and line pointers handed to the plug-in stay valid until the next
-// load. Lines and positions count from 0.
+// load. Lines and positions count from 0; positions are byte offsets. A
+// UTF-8 byte order mark at the start is kept aside: it is not part of line
+// 1's text and is written back first.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,6 +20,7 @@
 #include "editor/model/line_record.h"
 #include "editor/model/text_arena.h"
 #include "editor/model/undo_journal.h"
+#include "editor/text/screen_cells.h"
 
 namespace quillet::editor {
 
@@ -66,6 +69,12 @@ public:
         return true;
     }
 
+    bool HasByteOrderMark() const { return byteOrderMark_; }
+
+    // Cells between tab stops, for column blocks (1 to text::kMaxTabSize).
+    int TabSize() const { return tabSize_; }
+    bool SetTabSize(int cells);
+
     const Block &CurrentBlock() const { return block_.block(); }
     // False (block unchanged) when the block does not fit the text: a stream
     // block must start on a line and end no later than (line count, 0), a
@@ -73,8 +82,13 @@ public:
     // columns not negative.
     bool SetBlock(const Block &block);
     void ClearBlock() { block_.Clear(); }
-    // SelStart / SelEnd for a line, as ECTL_GETSTRING reports them.
-    LineSelection SelectionOn(int line) const { return block_.SelectionOn(line); }
+    // The block's bytes on a line. On a line of a column block: the
+    // characters whose first cell lies in the block's cells, the line taken
+    // as padded with spaces.
+    LineSelection SelectionOn(int line) const {
+        if (block_.block().kind != BlockKind::Column) return block_.StreamSelectionOn(line);
+        return ColumnSelectionOn(line);
+    }
 
     // Edits. Each returns false and changes nothing when its arguments do not
     // fit the text. The cursor and the block follow every edit (text_change.h).
@@ -110,13 +124,18 @@ public:
     // Refused while a group is open.
     bool SetUndoEnabled(bool enabled) { return journal_.SetEnabled(enabled); }
     bool Modified() const { return !journal_.AtSavePoint(); }
+    // Goes up by one with every edit (not with undo): tells whether a
+    // command changed the text.
+    uint64_t EditCount() const { return editCount_; }
     void MarkSaved() { journal_.MarkSaved(); }
 
     // Serves the host service EditorControl: 1 on success, 0 on failure or an
     // unknown command. Never throws: running out of memory fails the command.
-    // ECTL_GETSTRING's StringText holds StringLength characters and need not
-    // end in a NUL (lines may hold NUL bytes); ECTL_INSERTTEXT refuses text
-    // with CR or LF, as InsertText does.
+    // Positions the plug-in sends and gets count characters (utf8_chars.h);
+    // a position inside a character is never served. ECTL_GETSTRING's
+    // StringText points to the line's bytes, StringLength counts its
+    // characters, and the text need not end in a NUL (lines may hold NUL
+    // bytes); ECTL_INSERTTEXT refuses text with CR or LF, as InsertText does.
     int HandleEditorCommand(int command, void *param) noexcept;
 
     // Off by default. When on, every command is logged with its result.
@@ -126,6 +145,11 @@ public:
 
 private:
     bool Adopt(ByteBuffer bytes);
+    LineSelection ColumnSelectionOn(int line) const;
+    // The kind of a line's text. The last line asked about is remembered, and
+    // kept up to date through insertions, so the commands the plug-in sends
+    // for one line scan it once.
+    text::LineKind KindOf(int line) const;
     EditorState CurrentState() const { return {cursor_, block_}; }
     void ApplyChange(const TextChange &change);
     bool Replay(bool redo);
@@ -138,6 +162,16 @@ private:
     TextArena arena_;
     std::vector<LineRecord> lines_;
     LineEnding dominantEnding_ = LineEnding::Lf;
+    bool byteOrderMark_ = false;
+    struct KnownKind {
+        int line = -1;
+        const char *data = nullptr;
+        int32_t length = 0;
+        text::LineKind kind = text::LineKind::Other;
+    };
+    mutable KnownKind knownKind_;
+    uint64_t editCount_ = 0;
+    int tabSize_ = text::kDefaultTabSize;
     TextPosition cursor_;
     BlockState block_;
     UndoJournal journal_;

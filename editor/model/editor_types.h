@@ -10,8 +10,9 @@ enum class LineEnding : uint8_t { None, Lf, CrLf };
 
 enum class BlockKind : uint8_t { None, Stream, Column };
 
-// A place in the text, line and character position counted from 0. The
-// position may lie past the end of its line, as the host's cursor can.
+// A place in the text, line and byte offset counted from 0. The offset may
+// lie past the end of its line (one byte a padding space), as the host's
+// cursor can. The plug-in sees characters (see EditorModel::HandleEditorCommand).
 struct TextPosition {
     int line = 0;
     int pos = 0;
@@ -19,9 +20,11 @@ struct TextPosition {
 };
 
 // A marked block, lines and columns counted from 0.
-// Stream: from (startLine, startColumn) to (endLine, endColumn), end exclusive;
-// the end may be (line count, 0) when the block runs on past the last line.
-// Column: lines startLine..endLine inclusive, columns [startColumn, endColumn).
+// Stream: from (startLine, startColumn) to (endLine, endColumn), end exclusive,
+// columns as byte offsets; the end may be (line count, 0) when the block runs
+// on past the last line.
+// Column: lines startLine..endLine inclusive, screen cells [startColumn,
+// endColumn): a rectangle on screen, whatever the tabs and wide characters.
 struct Block {
     BlockKind kind = BlockKind::None;
     int startLine = 0;
@@ -31,8 +34,8 @@ struct Block {
     friend bool operator==(const Block &, const Block &) = default;
 };
 
-// The block on one line as the host reports it (SelStart, SelEnd): -1/-1
-// outside the block, end -1 when the block runs on past the line's end.
+// The block on one line (SelStart, SelEnd), as byte offsets: -1/-1 outside
+// the block, end -1 when the block runs on past the line's end.
 struct LineSelection {
     int start = -1;
     int end = -1;

@@ -50,8 +50,10 @@ void AppendText(const std::vector<LineRecord> &lines, const SourceText &source, 
     EmitText(lines, source, [&](const char *data, size_t size) { out.append(data, size); });
 }
 
-bool WriteText(const std::vector<LineRecord> &lines, const SourceText &source, std::FILE *file) {
+bool WriteText(const std::vector<LineRecord> &lines, const SourceText &source,
+               std::string_view head, std::FILE *file) {
     BufferedFileWriter writer(file);
+    if (!head.empty()) writer.Write(head.data(), head.size());
     EmitText(lines, source, [&](const char *data, size_t size) { writer.Write(data, size); });
     return writer.Finish();
 }

@@ -18,6 +18,8 @@ struct SourceText {
 
 void AppendText(const std::vector<LineRecord> &lines, const SourceText &source, std::string &out);
 // False when the stream reported a write error.
-bool WriteText(const std::vector<LineRecord> &lines, const SourceText &source, std::FILE *file);
+// `head` goes first (a byte order mark kept aside).
+bool WriteText(const std::vector<LineRecord> &lines, const SourceText &source,
+               std::string_view head, std::FILE *file);
 
 }  // namespace quillet::editor

@@ -1,6 +1,8 @@
 // quillet-edit --kind over files: a table of texts, blocks and kinds with
-// the text printed, line endings and odd bytes included; each case also read
-// from standard input.
+// the text printed, line endings, odd bytes, UTF-8, tabs, wide characters and
+// a byte order mark included; each case also read from standard input. Every
+// output is valid UTF-8 where its input was (checked by iconv, not by the
+// editor's own code).
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,6 +23,11 @@ struct Case {
 
 const std::string kThree = "first\nsecond\nthird\n";
 const std::string kGrid = "abcdef\nghijkl\nmnopqr\n";
+// h é l l o / 日 本 語 (each of those three: 3 bytes, 2 screen columns)
+const std::string kAccents = "h\xc3\xa9llo\n\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\n";
+// Tab stops every 8 columns: x, "if" and the second tab start in column 9.
+const std::string kTabs = "int\tx = 1;\n\tif (x) {\n\t\treturn;\n";
+const std::string kMark = "\xef\xbb\xbf";
 
 const Case kCases[] = {
     {"LinesKind1", kThree, {"--kind", "1", "--lines", "1-2"}, "//first\n//second\nthird\n"},
@@ -49,6 +56,7 @@ const Case kCases[] = {
      "/*x\0y\n\xff\xfe\x80*/\n"s},
     {"EmptyLineInBlock", "a\n\nb\n", {"--kind", "1", "--lines", "1-3"}, "//a\n//\n//b\n"},
     {"EmptyText", "", {"--kind", "1"}, ""},
+    {"EmptyTextToLastLine", "", {"--kind", "1", "--lines", "1-$"}, ""},
     {"StreamAcrossLinesPaired", kGrid, {"--kind", "2", "--stream", "1:3-2:3"},
      "ab/*cdef\ngh*/ijkl\nmnopqr\n"},
     {"StreamAcrossLinesLine", kGrid, {"--kind", "1", "--stream", "1:3-2:3"},
@@ -68,8 +76,47 @@ const Case kCases[] = {
     {"ColumnLine", kGrid, {"--kind", "1", "--column", "2:2-3:4"}, "abcdef\ng//hijkl\nm//nopqr\n"},
     {"ColumnCornersEitherWay", kGrid, {"--kind", "2", "--column", "1:4-2:2"},
      "a/*bc*/def\ng/*hi*/jkl\nmnopqr\n"},
+    {"ColumnCornersOtherDiagonal", kGrid, {"--kind", "2", "--column", "2:4-1:2"},
+     "a/*bc*/def\ng/*hi*/jkl\nmnopqr\n"},
     {"ColumnPastShortLine", "abcdef\nab\n", {"--kind", "2", "--column", "1:3-2:5"},
      "ab/*cd*/ef\nab/*  */\n"},
+    // Characters, not bytes: --stream counts characters, --column screen
+    // columns, worked out by hand.
+    {"StreamOverWideCharacters", kAccents, {"--kind", "2", "--stream", "2:1-2:3"},
+     "h\xc3\xa9llo\n/*\xe6\x97\xa5\xe6\x9c\xac*/\xe8\xaa\x9e\n"},
+    {"StreamAfterAnAccent", kAccents, {"--kind", "4", "--stream", "1:3-1:6"},
+     "h\xc3\xa9<!--llo-->\n\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\n"},
+    {"StreamLineKindAcrossLines", kAccents, {"--kind", "1", "--stream", "1:2-2:2"},
+     "h//\xc3\xa9llo\n//\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\n"},
+    // Screen columns 2 to 4: é l l on line 1; on line 2 本, the only
+    // character that starts inside them (日 starts in column 1).
+    {"ColumnOverAccentsAndWideCharacters", kAccents, {"--kind", "2", "--column", "1:2-2:5"},
+     "h/*\xc3\xa9ll*/o\n\xe6\x97\xa5/*\xe6\x9c\xac*/\xe8\xaa\x9e\n"},
+    {"ColumnStartingInsideAWideCharacter", kAccents, {"--kind", "1", "--column", "2:2-2:4"},
+     "h\xc3\xa9llo\n\xe6\x97\xa5//\xe6\x9c\xac\xe8\xaa\x9e\n"},
+    {"ColumnOverTabs", kTabs, {"--kind", "1", "--column", "1:9-3:10"},
+     "int\t//x = 1;\n\t//if (x) {\n\t//\treturn;\n"},
+    {"ColumnOverTabsPaired", kTabs, {"--kind", "2", "--column", "1:9-3:11"},
+     "int\t/*x */= 1;\n\t/*if*/ (x) {\n\t/*\t*/return;\n"},
+    // Stops every 4 columns: x, "if" and the second tab start in column 5.
+    {"ColumnWithTabSizeFour", kTabs, {"--kind", "1", "--tab-size", "4", "--column", "1:5-3:6"},
+     "int\t//x = 1;\n\t//if (x) {\n\t//\treturn;\n"},
+    {"StreamCountsATabAsOneCharacter", kTabs, {"--kind", "2", "--stream", "2:2-2:4"},
+     "int\tx = 1;\n\t/*if*/ (x) {\n\t\treturn;\n"},
+    // e and its combining acute take one column together and stay together.
+    {"ColumnKeepsACombiningMark", "e\xcc\x81x\n", {"--kind", "2", "--column", "1:1-1:2"},
+     "/*e\xcc\x81*/x\n"},
+    {"ByteOrderMarkStaysFirst", kMark + "one\ntwo\n", {"--kind", "1"},
+     kMark + "//one\n//two\n"},
+    {"ByteOrderMarkIsNoCharacter", kMark + "one\ntwo\n", {"--kind", "2", "--stream", "1:1-1:4"},
+     kMark + "/*one*/\ntwo\n"},
+    {"ByteOrderMarkColumn", kMark + "ab\ncd\n", {"--kind", "3", "--column", "1:2-2:3"},
+     kMark + "a#b\nc#d\n"},
+    // Bytes outside valid UTF-8 are a character each.
+    {"InvalidBytesCountOneEach", "a\xff\xfe" "b\n", {"--kind", "2", "--stream", "1:2-1:4"},
+     "a/*\xff\xfe*/b\n"},
+    {"SingleByteCodePage", "caf\xe9 ol\xe9\n", {"--kind", "4", "--stream", "1:4-1:9"},
+     "caf<!--\xe9 ol\xe9-->\n"},
     {"ColumnCrLf", "abc\r\ndef\r\n", {"--kind", "3", "--column", "1:2-2:3"}, "a#bc\r\nd#ef\r\n"},
 };
 
@@ -88,6 +135,9 @@ TEST_P(Commenting, PrintsTheCommentedTextAndLeavesTheFile) {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, c.expected);
     EXPECT_EQ(ReadBytes(file), c.text);
+    if (IconvFindsValidUtf8(c.text)) {
+        EXPECT_TRUE(IconvFindsValidUtf8(result.out)) << result.out;
+    }
 }
 
 TEST_P(Commenting, ReadsStandardInputTheSame) {

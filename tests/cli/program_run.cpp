@@ -118,4 +118,8 @@ ProgramResult RunProgram(const std::vector<std::string> &command, const std::str
     return result;
 }
 
+bool IconvFindsValidUtf8(const std::string &text) {
+    return RunProgram({"iconv", "-f", "UTF-8", "-t", "UTF-8"}, text).exitStatus == 0;
+}
+
 }  // namespace quillet::testing

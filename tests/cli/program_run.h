@@ -17,4 +17,8 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::vector<std::string> &command, const std::string &input = {},
                          const std::map<std::string, std::string> &environment = {});
 
+// Whether iconv takes the text as UTF-8: a check that owes nothing to the
+// editor's own code.
+bool IconvFindsValidUtf8(const std::string &text);
+
 }  // namespace quillet::testing

@@ -66,6 +66,20 @@ TEST(Clipboard, PastesAtTheCursorAsOneUndoStep) {
     }
 }
 
+// A column block is a rectangle on screen: copied, each line gives the
+// characters that start inside it; pasted, every row goes in at the same
+// screen column.
+TEST(Clipboard, ColumnBlocksGoByScreenColumns) {
+    EditorModel copied = LoadedModel("a\tb\nh\xc3\xa9llo\n");
+    ASSERT_TRUE(copied.SetBlock({BlockKind::Column, 0, 1, 1, 3}));
+    EXPECT_EQ(CopyBlock(copied).rows, (std::vector<std::string>{"\t", "\xc3\xa9l"}));
+
+    EditorModel pasted = LoadedModel("\tx\nabcdefghij\n");
+    ASSERT_TRUE(pasted.SetCursor({0, 1}));  // x, in screen column 9
+    ASSERT_TRUE(PasteClip(pasted, {{"1", "2"}, true}));
+    EXPECT_EQ(pasted.ToString(), "\t1x\nabcdefgh2ij\n");
+}
+
 // A lone CR is a byte of its line, but inserting it could end the line.
 TEST(Clipboard, AClipWithALoneCarriageReturnIsRefusedWhole) {
     EditorModel model = LoadedModel("a\rb\ncd\n");

@@ -48,6 +48,23 @@ TEST_F(ConfigurationDialog, OkStoresAChangedMarkerThatTheMenuAndCommentsUse) {
     terminal->WaitFor("  2 @@#include <stdio.h>");
 }
 
+// The plug-in keeps 24 bytes of a marker: a character that would not fit
+// whole is not taken, so no marker ends in half of one.
+TEST_F(ConfigurationDialog, AFieldTakesNoCharacterPastTheMarkersRoom) {
+    OpenSample();
+    OpenDialog();
+    terminal->Keys({"M-1", "BSpace", "BSpace"});
+    const std::string filler(23, 'a');
+    terminal->Type(filler);
+    terminal->Type("\xc3\xa9");
+    terminal->Type("b");
+    // The field has scrolled to keep the cursor in sight.
+    terminal->WaitFor("1. begin: aaaaaaaaab ");
+    terminal->Keys({"M-o"});
+    terminal->WaitFor("Quillet Configuration", false);
+    EXPECT_EQ(ListedKinds(), "1. " + filler + "b ... \n2. /* ... */\n3. # ... \n4. <!-- ... -->\n");
+}
+
 TEST_F(ConfigurationDialog, EscCancelsAndStoresNothing) {
     OpenSample();
     OpenDialog();

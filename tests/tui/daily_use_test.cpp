@@ -270,7 +270,8 @@ TEST_F(TerminalEditor, AFailedSaveOffersSaveAs) {
     terminal->Type("saved.c");
     terminal->Keys({"Enter"});
     terminal->WaitFor("quillet-edit exited with 0");
-    EXPECT_EQ(ReadBytes(folder.path() / "saved.c"), "kept");
+    // A new file's last line ends in a line break.
+    EXPECT_EQ(ReadBytes(folder.path() / "saved.c"), "kept\n");
 }
 
 TEST_F(TerminalEditor, APathThatDoesNotExistStartsANewFileWrittenWhenSaved) {

@@ -18,11 +18,13 @@ TEST_F(TerminalEditor, ShowsTabsControlBytesAndUtf8AndMovesOverWholeCharacters) 
     terminal->WaitFor(
         "  1 a       b^Ac?d\xc3\xa9"
         "e");
-    // End stands after the 10 bytes; Left steps back over e, then over é's two.
+    // End stands after the 9 characters (10 bytes); Left steps back over e,
+    // then over é. The status line counts characters, and screen cells where
+    // they differ (the tab takes 7, ^A 2).
     terminal->Keys({"End"});
-    terminal->WaitFor("1:11");
+    terminal->WaitFor("1:10 (screen column 17)");
     terminal->Keys({"Left", "Left"});
-    terminal->WaitFor("1:8");
+    terminal->WaitFor("1:8 (screen column 15)");
 }
 
 TEST_F(TerminalEditor, SavingKeepsEachLinesEnding) {

@@ -83,7 +83,7 @@ TEST_F(TerminalEditor, ANewFileIsMadeOnSaveAndAFileMadeMeanwhileIsKept) {
     terminal->Keys({"F2"});
     terminal->WaitFor("not saved", false);
     terminal->WaitFor("saved");
-    EXPECT_EQ(ReadBytes(fresh), "mine");
+    EXPECT_EQ(ReadBytes(fresh), "mine\n");
     struct stat status {};
     stat(fresh.c_str(), &status);
     EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask);

@@ -62,6 +62,10 @@ std::string TmuxSession::PaneValue(const std::string &format) const {
 
 std::string TmuxSession::Screen() const { return Tmux({"capture-pane", "-p", "-t", "edit"}); }
 
+std::string TmuxSession::ScreenWithAttributes() const {
+    return Tmux({"capture-pane", "-p", "-e", "-t", "edit"});
+}
+
 std::string TmuxSession::WaitFor(const std::string &text, bool present,
                                  std::chrono::milliseconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

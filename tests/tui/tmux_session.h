@@ -26,6 +26,8 @@ public:
     std::string PaneValue(const std::string &format) const;
 
     std::string Screen() const;
+    // The screen with its attributes as escape sequences (SGR).
+    std::string ScreenWithAttributes() const;
     // Polls the screen until it holds `text` (or, with present false, no
     // longer does); gives the screen seen last. Fails the test on a timeout.
     std::string WaitFor(const std::string &text, bool present = true,

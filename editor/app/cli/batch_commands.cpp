@@ -16,6 +16,22 @@ namespace {
 
 constexpr int kFirstCommand = 0;
 
+// A label as one line: control bytes (a marker's line break) as ^X, the way
+// the editor shows them.
+std::string OneLine(const std::string &label) {
+    std::string shown;
+    for (const char c : label) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += '^';
+            shown += static_cast<char>(byte ^ 0x40);
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 editor::Block ChosenBlock(const editor::EditorModel &model, const Options &options) {
     const char *option = options.BlockOptionName();
     switch (options.blockOption) {
@@ -96,6 +112,7 @@ void Print(const editor::EditorModel &model) {
 // a block that does not fit (when there are several texts).
 void MarkChosenBlock(editor::EditorModel &model, const Options &options, const std::string &name) {
     try {
+        if (options.tabSize) model.SetTabSize(*options.tabSize);
         const editor::Block block = ChosenBlock(model, options);
         if (!model.SetBlock(block)) throw CommandError("the block does not fit the text");
     } catch (const CommandError &error) {
@@ -193,7 +210,8 @@ void ListMenuItems(PluginHost &host, std::FILE *out) {
     const auto &labels = RunMenu(host, model, answers);
     for (size_t i = 0; i < labels.size(); ++i) {
         // An item without markers is an empty row of the menu.
-        std::fprintf(out, "%zu.%s%s\n", i + 1, labels[i].empty() ? "" : " ", labels[i].c_str());
+        std::fprintf(out, "%zu.%s%s\n", i + 1, labels[i].empty() ? "" : " ",
+                     OneLine(labels[i]).c_str());
     }
 }
 

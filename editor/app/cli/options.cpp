@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "editor/app/command_error.h"
+#include "editor/app/host/marker_room.h"
+#include "editor/text/screen_cells.h"
 
 namespace quillet::app {
 namespace {
@@ -34,6 +36,13 @@ MarkerSetting ParseSetting(std::string_view text) {
     }
     setting.end = field == "end";
     setting.text = text.substr(equals + 1);
+    // The plug-in keeps so many bytes of a marker: a longer one would be cut,
+    // perhaps inside a character.
+    if (setting.text.size() > kMarkerBytes) {
+        throw CommandError("--set " + std::string(text.substr(0, equals)) + ": the marker is " +
+                           std::to_string(setting.text.size()) + " bytes long; at most " +
+                           std::to_string(kMarkerBytes) + " fit");
+    }
     return setting;
 }
 
@@ -155,9 +164,17 @@ Options ParseOptions(const std::vector<std::string> &arguments) {
         } else if (name == "--lines") {
             block(BlockOption::Lines);
             options.lines = ParseLineRange(name, value());
-        } else if (name == "--stream" || name == "--column") {
-            block(name == "--stream" ? BlockOption::Stream : BlockOption::Column);
+        } else if (name == "--stream") {
+            block(BlockOption::Stream);
             options.places = ParsePlaceRange(name, value());
+        } else if (name == "--column") {
+            block(BlockOption::Column);
+            options.places = ParseCorners(name, value());
+        } else if (name == "--tab-size") {
+            options.tabSize = ParseCount(name, value());
+            if (*options.tabSize > text::kMaxTabSize) {
+                throw CommandError("--tab-size: at most " + std::to_string(text::kMaxTabSize));
+            }
         } else if (name == "--set") {
             options.settings.push_back(ParseSetting(value()));
         } else if (name == "--plugin") {
@@ -183,8 +200,9 @@ of the FILEs out from the command line and print the result.
   --lines A-B           whole lines A to B; also A alone, A-$ to the end, and
                           sed's A,B (line A alone when B is before it), A,$
                           and $ for the last line
-  --stream L:C-L:C      a stream block from one place to another
-  --column L:C-L:C      a column block between two corners
+  --stream L:C-L:C      a stream block between two places (C: characters)
+  --column L:C-L:C      a column block between two corners (C: screen columns)
+  --tab-size N          screen columns from one tab stop to the next (default 8)
   -i[SUFFIX], --in-place[=SUFFIX]
                         write each FILE back in place instead of printing it;
                           with SUFFIX, keep the original as FILE + SUFFIX
@@ -202,10 +220,14 @@ of the FILEs out from the command line and print the result.
   --version             show the version
 
 Lines and columns count from 1; the end of a stream or column block is where
-the cursor would stand, just after the last character taken. Without a block
-option --kind takes every line. As in sed, several FILEs are one text (lines
-counted on across them) unless -i or -s is given; FILE '-', or no FILE, is
-standard input. A FILE that fails is reported and the others still go on.
+the cursor would stand, just after the last character taken. In --stream a
+column counts characters (a UTF-8 sequence is one, so is any other byte); in
+--column it counts screen columns: a tab reaches the next tab stop, an East
+Asian wide character takes two, a combining mark none, and a column block
+takes on each line the characters whose first column lies inside it. Without
+a block option --kind takes every line. As in sed, several FILEs are one text
+(lines counted on across them) unless -i or -s is given; FILE '-', or no FILE,
+is standard input. A FILE that fails is reported and the others still go on.
 Settings live in $QUILLET_REGISTRY, else $XDG_CONFIG_HOME/quillet/registry.reg,
 else ~/.config/quillet/registry.reg.
 Errors are reported in one line each on standard error with exit status 2.

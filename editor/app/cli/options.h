@@ -30,6 +30,7 @@ struct Options {
     bool list = false;
     bool configure = false;
     std::vector<MarkerSetting> settings;
+    std::optional<int> tabSize;  // 1 to text::kMaxTabSize
     std::optional<std::string> plugin;
     // "-" (or none) is standard input. Without -i or -s the files form one
     // text, as sed reads them.

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "editor/app/command_error.h"
+#include "editor/text/screen_cells.h"
+#include "editor/text/utf8_chars.h"
 
 namespace quillet::app {
 namespace {
@@ -28,17 +31,39 @@ bool ReadNumber(std::string_view text, int &value) {
     return error == std::errc{} && end == text.data() + text.size() && value >= 1;
 }
 
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A line or column number: one too large for any text is past its end,
+// not malformed.
+bool ReadPlaceNumber(std::string_view option, std::string_view text, int &value,
+                     const char *what) {
+    if (ReadNumber(text, value)) return true;
+    if (AllDigits(text) && text.find_first_not_of('0') != std::string_view::npos) {
+        Outside(option, std::string(what) + " " + std::string(text) +
+                            " is past the end (a text holds at most " +
+                            std::to_string(std::numeric_limits<int>::max()) + ")");
+    }
+    return false;
+}
+
 constexpr std::string_view kLinesForm = "want A-B with 1 <= A <= B, A, A,B, or $ for the last line";
 constexpr std::string_view kPlacesForm = "want LINE:COLUMN-LINE:COLUMN, counted from 1";
 
 Place ParsePlace(std::string_view option, std::string_view whole, std::string_view text) {
     const size_t colon = text.find(':');
     Place place;
-    if (colon == std::string_view::npos || !ReadNumber(text.substr(0, colon), place.line) ||
-        !ReadNumber(text.substr(colon + 1), place.column)) {
+    if (colon == std::string_view::npos ||
+        !ReadPlaceNumber(option, text.substr(0, colon), place.line, "line") ||
+        !ReadPlaceNumber(option, text.substr(colon + 1), place.column, "column")) {
         Malformed(option, whole, kPlacesForm);
     }
     return place;
+}
+
+std::string CharactersText(int count) {
+    return count == 1 ? "1 character" : std::to_string(count) + " characters";
 }
 
 std::string LineCountText(int count) {
@@ -52,12 +77,16 @@ void CheckOnText(const EditorModel &model, std::string_view option, const Place 
         Outside(option, "line " + std::to_string(place.line) + " is past the end (" +
                             LineCountText(lines) + ")");
     }
-    const auto length = static_cast<int>(model.LineText(place.line - 1).size());
+    const int length = text::CharCount(model.LineText(place.line - 1));
     if (place.column - 1 > length) {
         Outside(option, "column " + std::to_string(place.column) + " is past the end of line " +
-                            std::to_string(place.line) + " (" + std::to_string(length) +
-                            " characters)");
+                            std::to_string(place.line) + " (" + CharactersText(length) + ")");
     }
+}
+
+// The byte offset of a place's character column on its line.
+int ByteColumn(const EditorModel &model, int line, int column) {
+    return text::ByteOfChar(model.LineText(line), column);
 }
 
 }  // namespace
@@ -78,7 +107,7 @@ LineRange ParseLineRange(std::string_view option, std::string_view text) {
     const std::string_view first = text.substr(0, separator);
     if (first == "$") {
         range.fromLastLine = true;
-    } else if (!ReadNumber(first, range.first)) {
+    } else if (!ReadPlaceNumber(option, first, range.first, "line")) {
         Malformed(option, text, kLinesForm);
     }
     if (separator == std::string_view::npos) {
@@ -91,11 +120,20 @@ LineRange ParseLineRange(std::string_view option, std::string_view text) {
         range.toLastLine = true;
         return range;
     }
-    if (!ReadNumber(last, range.last) ||
+    if (!ReadPlaceNumber(option, last, range.last, "line") ||
         (!range.sedForm && (range.fromLastLine || range.last < range.first))) {
         Malformed(option, text, kLinesForm);
     }
     return range;
+}
+
+PlaceRange ParseCorners(std::string_view option, std::string_view text) {
+    const size_t dash = text.find('-');
+    if (dash == std::string_view::npos) Malformed(option, text, kPlacesForm);
+    const Place one = ParsePlace(option, text, text.substr(0, dash));
+    const Place other = ParsePlace(option, text, text.substr(dash + 1));
+    return {{std::min(one.line, other.line), std::min(one.column, other.column)},
+            {std::max(one.line, other.line), std::max(one.column, other.column)}};
 }
 
 PlaceRange ParsePlaceRange(std::string_view option, std::string_view text) {
@@ -110,8 +148,8 @@ PlaceRange ParsePlaceRange(std::string_view option, std::string_view text) {
 
 Block LinesBlock(const EditorModel &model, std::string_view option, const LineRange &range) {
     const int lines = model.UserLineCount();
-    // "$" of an empty text names no line: nothing to comment.
-    if (lines == 0 && range.fromLastLine) return {};
+    // "$" of an empty text, or 1-$, names no line: nothing to comment.
+    if (lines == 0 && (range.fromLastLine || (range.toLastLine && range.first == 1))) return {};
     const int first = range.fromLastLine ? lines : range.first;
     int last = range.toLastLine ? lines : range.last;
     if (range.sedForm) last = std::max(last, first);
@@ -130,8 +168,10 @@ Block StreamBlock(const EditorModel &model, std::string_view option, const Place
     const bool endAfterLastLine =
         range.end.line == model.UserLineCount() + 1 && range.end.column == 1;
     if (!endAfterLastLine) CheckOnText(model, option, range.end);
-    return {BlockKind::Stream, range.start.line - 1, range.start.column - 1, range.end.line - 1,
-            range.end.column - 1};
+    const int startLine = range.start.line - 1;
+    const int endLine = range.end.line - 1;
+    return {BlockKind::Stream, startLine, ByteColumn(model, startLine, range.start.column - 1),
+            endLine, endAfterLastLine ? 0 : ByteColumn(model, endLine, range.end.column - 1)};
 }
 
 Block ColumnBlock(const EditorModel &model, std::string_view option, const PlaceRange &range) {
@@ -142,14 +182,15 @@ Block ColumnBlock(const EditorModel &model, std::string_view option, const Place
     }
     const int firstColumn = std::min(range.start.column, range.end.column);
     const int lastColumn = std::max(range.start.column, range.end.column);
-    size_t longest = 0;
-    for (int line = range.start.line - 1; line < range.end.line; ++line) {
-        longest = std::max(longest, model.LineText(line).size());
+    int widest = 0;
+    // One line that reaches the last column is enough.
+    for (int line = range.start.line - 1; line < range.end.line && widest < lastColumn - 1; ++line) {
+        widest = std::max(widest, text::LineCells(model.LineText(line), model.TabSize()));
     }
-    if (static_cast<size_t>(lastColumn - 1) > longest) {
+    if (lastColumn - 1 > widest) {
         Outside(option, "column " + std::to_string(lastColumn) +
-                            " is past the end of every line in the block (the longest has " +
-                            std::to_string(longest) + " characters)");
+                            " is past the end of every line in the block (the widest takes " +
+                            std::to_string(widest) + " screen columns)");
     }
     return {BlockKind::Column, range.start.line - 1, firstColumn - 1, range.end.line - 1,
             lastColumn - 1};

@@ -1,6 +1,8 @@
 #pragma once
 // The blocks named on the command line, lines and columns counted from 1 as
-// editors show them, and the model's block they stand for.
+// editors show them, and the model's block they stand for. A stream block's
+// columns count characters; a column block's count screen columns (cells,
+// with tabs reaching the model's tab stops and wide characters taking two).
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,7 @@ struct Place {
 };
 
 // "L:C-L:C"; the end is where the cursor would stand, so it is exclusive.
+// For a column block the two are any opposite corners.
 struct PlaceRange {
     Place start;
     Place end;
@@ -32,17 +35,18 @@ struct PlaceRange {
 // Throw CommandError naming `option` when the text is malformed.
 LineRange ParseLineRange(std::string_view option, std::string_view text);
 PlaceRange ParsePlaceRange(std::string_view option, std::string_view text);
+PlaceRange ParseCorners(std::string_view option, std::string_view text);
 
 // Whole lines: a stream block from the first line's start to the start of
-// the line after the last.
+// the line after the last. "1-$" on an empty text is no block.
 editor::Block LinesBlock(const editor::EditorModel &model, std::string_view option,
                          const LineRange &range);
 // A stream block between two places on the text; the end may also stand at
 // the start of the line after the last.
 editor::Block StreamBlock(const editor::EditorModel &model, std::string_view option,
                           const PlaceRange &range);
-// Lines start..end, columns [start, end): the columns may lie past a short
-// line's end, not past the longest of those lines.
+// Lines start..end, screen columns [start, end): the columns may lie past a
+// short line's end, not past the widest of those lines.
 editor::Block ColumnBlock(const editor::EditorModel &model, std::string_view option,
                           const PlaceRange &range);
 // Every line a user sees; none in an empty text.

@@ -1,6 +1,7 @@
 #pragma once
 // What answers the host's Menu and Dialog services while a plug-in call runs:
 // the terminal UI, or answers given on the command line.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -25,6 +26,8 @@ struct DialogRequest {
     int x1 = -1, y1 = -1;  // -1: centred, x2/y2 then give the size
     int x2 = 0, y2 = 0;
     std::span<FarDialogItem> items;
+    // The most bytes an edit field takes (at most its Data's room less the NUL).
+    size_t fieldRoom = kDialogItemDataSize - 1;
 };
 
 class HostUi {

@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "editor/app/host/marker_room.h"
 #include "editor/model/editor_binding.h"
 #include "host/open_from.h"
 
@@ -113,6 +114,9 @@ int HOSTAPI PluginHost::ServeDialog(int, int x1, int y1, int x2, int y2, const c
                                     FarDialogItem *items, int itemCount) {
     if (activeUi == nullptr || items == nullptr || itemCount <= 0) return -1;
     DialogRequest request{x1, y1, x2, y2, {items, static_cast<size_t>(itemCount)}};
+    // The plug-in keeps a marker's room of a field: a longer text would be
+    // cut there, perhaps inside a character.
+    request.fieldRoom = kMarkerBytes;
     return Guarded([&] { return activeUi->Dialog(request); });
 }
 

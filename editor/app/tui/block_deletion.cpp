@@ -1,6 +1,7 @@
 #include "editor/app/tui/block_deletion.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace quillet::app::tui {
 namespace {
@@ -23,14 +24,21 @@ bool DeleteBlock(EditorModel &model) {
     const editor::Block block = model.CurrentBlock();
     if (block.kind == editor::BlockKind::None) return false;
     editor::ScopedUndoGroup group(model);
-    model.ClearBlock();
     if (block.kind == editor::BlockKind::Column) {
+        // Each line's own bytes in the rectangle, taken before any goes.
+        std::vector<editor::LineSelection> spans;
         for (int line = block.startLine; line <= block.endLine; ++line) {
-            DeleteSpan(model, line, block.startColumn, block.endColumn);
+            spans.push_back(model.SelectionOn(line));
         }
-        model.SetCursor({block.startLine, block.startColumn});
+        model.ClearBlock();
+        for (int line = block.startLine; line <= block.endLine; ++line) {
+            const editor::LineSelection &span = spans[static_cast<size_t>(line - block.startLine)];
+            DeleteSpan(model, line, span.start, span.end);
+        }
+        model.SetCursor({block.startLine, spans.front().start});
         return true;
     }
+    model.ClearBlock();
     const int lastLine = std::min(block.endLine, model.LineCount() - 1);
     if (block.startLine == lastLine) {
         DeleteSpan(model, lastLine, block.startColumn,

@@ -38,7 +38,8 @@ void PutPiece(int y, int x, Piece piece, bool doubleLine) {
 }  // namespace
 
 void DrawGlyph(int y, int x, std::string_view text, int pos, const Glyph &glyph, attr_t attr) {
-    if (y < 0 || y >= LINES || x < 0 || x + glyph.cells > COLS) return;
+    // A combining mark with nothing before it to go with takes no cell.
+    if (y < 0 || y >= LINES || x < 0 || x + glyph.cells > COLS || glyph.cells == 0) return;
     attr_set(attr, 0, nullptr);
     const auto byte = static_cast<unsigned char>(text[static_cast<size_t>(pos)]);
     switch (glyph.kind) {
@@ -52,6 +53,8 @@ void DrawGlyph(int y, int x, std::string_view text, int pos, const Glyph &glyph,
     case GlyphKind::Unprintable:
         attr_set(attr | A_BOLD | A_UNDERLINE, 0, nullptr);
         mvaddch(y, x, '?');
+        // The rest of a wide character's place.
+        if (glyph.cells > 1) mvhline(y, x + 1, ' ', glyph.cells - 1);
         break;
     }
     attr_set(A_NORMAL, 0, nullptr);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/text/screen_cells.h"
+
 namespace quillet::app::tui {
 namespace {
 
@@ -23,10 +25,14 @@ Clip CopyBlock(const editor::EditorModel &model) {
     if (block.kind == editor::BlockKind::None) return clip;
     clip.column = block.kind == editor::BlockKind::Column;
     if (clip.column) {
-        const auto width = static_cast<size_t>(block.endColumn - block.startColumn);
+        // Each line's characters in the rectangle, padded with spaces to its
+        // width in screen cells.
+        const int width = block.endColumn - block.startColumn;
         for (int line = block.startLine; line <= block.endLine; ++line) {
-            std::string row = Part(model.LineText(line), block.startColumn, block.endColumn);
-            row.resize(width, ' ');
+            const editor::LineSelection span = model.SelectionOn(line);
+            std::string row = Part(model.LineText(line), span.start, span.end);
+            const int cells = text::LineCells(row, model.TabSize());
+            if (cells < width) row.append(static_cast<size_t>(width - cells), ' ');
             clip.rows.push_back(std::move(row));
         }
         return clip;
@@ -52,6 +58,9 @@ bool PasteClip(editor::EditorModel &model, const Clip &clip) {
     editor::ScopedUndoGroup group(model);
     const TextPosition at = model.Cursor();
     if (clip.column) {
+        // Every row goes in at the cursor's screen column, whatever the tabs
+        // and wide characters of its line.
+        const int cell = text::CellOfByte(model.LineText(at.line), at.pos, model.TabSize());
         for (size_t i = 0; i < clip.rows.size(); ++i) {
             const int line = at.line + static_cast<int>(i);
             if (line == model.LineCount()) {
@@ -59,7 +68,8 @@ bool PasteClip(editor::EditorModel &model, const Clip &clip) {
                 if (!model.SplitLine({last, static_cast<int>(model.LineText(last).size())}))
                     return false;
             }
-            if (!model.InsertText({line, at.pos}, clip.rows[i])) return false;
+            const int pos = text::ByteFromCell(model.LineText(line), cell, model.TabSize());
+            if (!model.InsertText({line, pos}, clip.rows[i])) return false;
         }
         model.SetCursor(at);
         return true;

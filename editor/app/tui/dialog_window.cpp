@@ -1,5 +1,6 @@
 #include "editor/app/tui/dialog_window.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <vector>
@@ -13,7 +14,6 @@
 namespace quillet::app::tui {
 namespace {
 
-constexpr size_t kFieldRoom = kDialogItemDataSize - 1;
 
 bool Focusable(const FarDialogItem &item) {
     return item.Type == DI_EDIT || item.Type == DI_BUTTON || item.Type == kCheckBoxItem;
@@ -26,7 +26,7 @@ public:
         for (size_t i = 0; i < items_.size(); ++i) {
             if (items_[i].Type == DI_EDIT) {
                 fields_[i].emplace(ItemText(items_[i]), items_[i].X2 - items_[i].X1 + 1,
-                                   kFieldRoom);
+                                   std::min<size_t>(request.fieldRoom, kDialogItemDataSize - 1));
             }
             if (items_[i].Focus != 0 && Focusable(items_[i]) && focus_ < 0)
                 focus_ = static_cast<int>(i);

@@ -10,7 +10,8 @@ namespace quillet::app::tui {
 
 class EditField {
 public:
-    // maxBytes: the most the field may hold (its record's room).
+    // maxBytes: the most the field may hold; a longer text is cut between
+    // characters, and typing that would not fit types nothing.
     EditField(std::string_view text, int width, size_t maxBytes);
 
     const std::string &text() const { return text_; }

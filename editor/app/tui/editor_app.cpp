@@ -5,12 +5,13 @@
 #include "editor/app/io/opened_file.h"
 #include "editor/app/tui/curses.h"
 #include "editor/app/tui/editor_session.h"
+#include "editor/app/tui/glyphs.h"
 #include "editor/app/tui/terminal.h"
 #include "editor/app/tui/terminal_ui.h"
 
 namespace quillet::app {
 
-int RunEditor(PluginHost &host, const std::string &path) {
+int RunEditor(PluginHost &host, const std::string &path, int tabSize) {
     editor::EditorModel model;
     tui::FileOnDisk onDisk;
     if (!FileIsMissing(path)) {
@@ -21,6 +22,8 @@ int RunEditor(PluginHost &host, const std::string &path) {
         }
         onDisk.status = file.status;
     }
+    model.SetTabSize(tabSize);
+    tui::SetTabSize(model.TabSize());
     tui::TerminalSession terminal;
     tui::EditorSession session(host, path, std::move(model), onDisk);
     session.Run();

@@ -8,7 +8,7 @@ namespace quillet::app {
 
 // Opens `path` in the terminal editor (a file that does not exist yet starts
 // empty); returns the exit status.
-int RunEditor(PluginHost &host, const std::string &path);
+int RunEditor(PluginHost &host, const std::string &path, int tabSize);
 // Shows the plug-in's configuration dialog on its own.
 int RunConfigurationDialog(PluginHost &host);
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "editor/app/tui/menu_window.h"
 #include "editor/app/tui/selection.h"
 #include "editor/app/tui/terminal_ui.h"
+#include "editor/text/utf8_chars.h"
 
 namespace quillet::app::tui {
 namespace {
@@ -53,7 +55,8 @@ bool ReadPlace(std::string_view text, int &line, int &column) {
 
 EditorSession::EditorSession(PluginHost &host, std::string path, editor::EditorModel model,
                              FileOnDisk onDisk)
-    : host_(host), onDisk_(std::move(onDisk)), model_(std::move(model)) {
+    : host_(host), onDisk_(std::move(onDisk)), model_(std::move(model)),
+      newFile_(!onDisk_.status) {
     SetPath(std::move(path));
     if (!onDisk_.status) view_.message = "new file: it is written when saved";
 }
@@ -151,9 +154,17 @@ void EditorSession::Move(const Key &key) {
     model_.SetCursor(motion.to);
     goalCell_ = motion.keepsGoal ? std::optional<int>(goal) : std::nullopt;
     if (marking) {
-        model_.SetBlock(column ? ColumnSelection(*anchor_, motion.to)
+        // Up and down keep a column block's edge on the goal cell, even where
+        // the cursor stands on a tab or wide character that covers it.
+        const editor::TextPosition corner =
+            motion.keepsGoal ? editor::TextPosition{motion.to.line, goal} : CellPlace(motion.to);
+        model_.SetBlock(column ? ColumnSelection(CellPlace(*anchor_), corner)
                                : StreamSelection(*anchor_, motion.to));
     }
+}
+
+editor::TextPosition EditorSession::CellPlace(editor::TextPosition at) const {
+    return {at.line, CellOf(model_.LineText(at.line), at.pos)};
 }
 
 void EditorSession::ToggleColumnSelection() {
@@ -343,11 +354,18 @@ void EditorSession::GoToLine() {
     }
     ForgetSelection();
     model_.ClearBlock();
-    model_.SetCursor({std::min(line, model_.LineCount()) - 1, column - 1});
+    // The column counts characters, as the status line does.
+    const int to = std::min(line, model_.LineCount()) - 1;
+    model_.SetCursor({to, text::ByteOfChar(model_.LineText(to), column - 1)});
 }
 
 EditorSession::Written EditorSession::WriteTo(const std::string &path, bool asked,
                                               std::string &error) {
+    // A file this session started ends its last line, as a text file does;
+    // a file that was there keeps its bytes as they were.
+    const int last = model_.LineCount() - 1;
+    const bool endLastLine = newFile_ && !model_.LineText(last).empty();
+    const std::string_view ending = editor::EndingBytes(model_.DominantEnding());
     try {
         const OpenedFile file =
             FileIsMissing(path) ? OpenFolderFor(path) : OpenRegularFile(path, Locking::Exclusive);
@@ -363,8 +381,10 @@ EditorSession::Written EditorSession::WriteTo(const std::string &path, bool aske
                 return Written::DeclinedReadOnly;
             }
         }
-        const Replacement replaced =
-            ReplaceContent(file, [this](std::FILE *out) { return model_.WriteStream(out); });
+        const Replacement replaced = ReplaceContent(file, [&](std::FILE *out) {
+            return model_.WriteStream(out) &&
+                   (!endLastLine || std::fwrite(ending.data(), 1, ending.size(), out) == ending.size());
+        });
         onDisk_.status = replaced.written;
         for (const std::string &warning : replaced.warnings) error += "; " + warning;
     } catch (const CommandError &failure) {
@@ -470,10 +490,26 @@ int EditorSession::ChooseFrom(const char *title, const std::vector<std::string> 
 void EditorSession::OpenPluginMenu() {
     const PluginMenus menus = host_.Menus();
     RunChosen("Plug-in commands", menus.commands, "the plug-in offers no commands",
-              [this](TerminalUi &ui, int item) {
-                  host_.OpenFromEditor(model_, ui, item);
-                  ForgetSelection();
-              });
+              [this](TerminalUi &ui, int item) { RunPluginCommand(ui, item); });
+}
+
+// As the host's editor does for a block that is not persistent, the block
+// is dropped once the command changed the text, so the next key edits at
+// the cursor and cannot replace the lines just commented. The cursor goes
+// back to its line and character column.
+void EditorSession::RunPluginCommand(TerminalUi &ui, int item) {
+    const bool hadBlock = model_.CurrentBlock().kind != editor::BlockKind::None;
+    const editor::TextPosition cursor = model_.Cursor();
+    const int charColumn = text::CharOfByte(model_.LineText(cursor.line), cursor.pos);
+    const uint64_t edits = model_.EditCount();
+    host_.OpenFromEditor(model_, ui, item);
+    if (model_.EditCount() != edits) {
+        ForgetSelection();
+        model_.ClearBlock();
+    }
+    const int line = std::min(cursor.line, model_.LineCount() - 1);
+    model_.SetCursor({line, text::ByteOfChar(model_.LineText(line), charColumn)});
+    if (!hadBlock) view_.message = "no block is marked (Shift+arrows or Alt+Shift+arrows mark one)";
 }
 
 void EditorSession::OpenConfigurationMenu() {

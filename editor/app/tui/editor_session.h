@@ -36,6 +36,9 @@ private:
     bool HandleEdit(const Key &key);
     void Move(const Key &key);
     void ToggleColumnSelection();
+    // (line, screen cell) of a place.
+    editor::TextPosition CellPlace(editor::TextPosition at) const;
+    void RunPluginCommand(TerminalUi &ui, int item);
     // Runs an edit of typing, Backspace or Delete, joined to the last undo
     // step while such keys follow one another (typing_run.h).
     void EditAsTyping(TypingKind kind, const std::string &text, const std::function<void()> &edit);
@@ -94,6 +97,7 @@ private:
     Clip clipboard_;
     SearchRequest lastSearch_;
     bool done_ = false;
+    bool newFile_ = false;  // the file did not exist when the session began
 };
 
 }  // namespace quillet::app::tui

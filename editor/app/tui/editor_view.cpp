@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/app/tui/canvas.h"
+#include "editor/text/utf8_chars.h"
 
 namespace quillet::app::tui {
 namespace {
@@ -74,12 +75,22 @@ void DrawBottomLine(const ViewState &view) {
     DrawText(LINES - 1, x, shown, COLS - x, A_BOLD);
 }
 
-void DrawStatus(const editor::EditorModel &model, const ViewState &view) {
+// Line and character column; the screen column too where tabs or wide
+// characters make it differ.
+std::string CursorPlace(const editor::EditorModel &model) {
     const editor::TextPosition cursor = model.Cursor();
+    const std::string_view text = model.LineText(cursor.line);
+    const int character = text::CharOfByte(text, cursor.pos);
+    const int cell = CellOf(text, cursor.pos);
+    std::string place = std::to_string(cursor.line + 1) + ":" + std::to_string(character + 1);
+    if (cell != character) place += " (screen column " + std::to_string(cell + 1) + ")";
+    return place;
+}
+
+void DrawStatus(const editor::EditorModel &model, const ViewState &view) {
     std::string status = " " + view.name + (model.Modified() ? " *" : "") + "   " +
-                         std::to_string(cursor.line + 1) + ":" + std::to_string(cursor.pos + 1) +
-                         "   " + BlockName(model.CurrentBlock().kind) + "   " +
-                         FileFacts(model, view);
+                         CursorPlace(model) + "   " + BlockName(model.CurrentBlock().kind) +
+                         "   " + FileFacts(model, view);
     if (view.columnSelection) status += " (column selection on)";
     FillCells(0, 0, COLS, A_REVERSE);
     DrawText(0, 0, status, COLS, A_REVERSE);
@@ -93,36 +104,47 @@ void DrawLine(const editor::EditorModel &model, const ViewState &view, int line,
 
     const std::string_view text = model.LineText(line);
     const editor::LineSelection selection = model.SelectionOn(line);
+    const editor::Block &block = model.CurrentBlock();
+    // A column block is shown as its rectangle of cells: a tab it cuts
+    // through is marked where it lies inside.
+    const bool rectangle =
+        block.kind == editor::BlockKind::Column && line >= block.startLine && line <= block.endLine;
+    const auto cellMarked = [&](int cell) {
+        return rectangle && cell >= block.startColumn && cell < block.endColumn;
+    };
+    const auto fill = [&](int from, int to, attr_t attr) {
+        from = std::max(from - view.left, 0);
+        to = std::min(to - view.left, columns);
+        if (from < to) FillCells(y, gutter + from, to - from, attr);
+    };
     const int length = static_cast<int>(text.size());
     int cell = 0;
     for (int pos = 0; pos < length;) {
         const Glyph glyph = GlyphAt(text, pos, cell);
-        const attr_t attr = Selected(selection, pos) ? A_REVERSE : A_NORMAL;
+        const bool marked = rectangle ? cellMarked(cell) : Selected(selection, pos);
+        const attr_t attr = marked ? A_REVERSE : A_NORMAL;
         const int shownAt = cell - view.left;
-        if (shownAt >= 0 && shownAt + glyph.cells <= columns) {
+        if (glyph.kind == GlyphKind::Tab && rectangle) {
+            for (int c = cell; c < cell + glyph.cells; ++c) {
+                fill(c, c + 1, cellMarked(c) ? A_REVERSE : A_NORMAL);
+            }
+        } else if (shownAt >= 0 && shownAt + glyph.cells <= columns) {
             DrawGlyph(y, gutter + shownAt, text, pos, glyph, attr);
         } else if (shownAt + glyph.cells > 0 && shownAt < columns) {
             // Partly scrolled out: its cells in sight stay blank.
-            const int from = std::max(shownAt, 0);
-            FillCells(y, gutter + from, std::min(shownAt + glyph.cells, columns) - from, attr);
+            fill(cell, cell + glyph.cells, attr);
         }
         cell += glyph.cells;
         pos += glyph.bytes;
         if (cell - view.left >= columns) return;
     }
-    // Past the line's end: the line break of a stream block that goes on, or
-    // the part of a column block beyond a short line.
-    if (selection.start < 0 || selection.start == selection.end) return;
-    int from = cell;
-    int to = cell + 1;
-    if (selection.end >= 0) {
-        if (selection.end <= length) return;
-        from = CellOf(text, std::max(selection.start, length));
-        to = CellOf(text, selection.end);
+    // Past the line's end: the part of a column block beyond a short line,
+    // or the line break of a stream block that goes on.
+    if (rectangle) {
+        fill(std::max(cell, block.startColumn), block.endColumn, A_REVERSE);
+    } else if (selection.start >= 0 && selection.start != selection.end) {
+        if (selection.end < 0) fill(cell, cell + 1, A_REVERSE);
     }
-    from = std::max(from - view.left, 0);
-    to = std::min(to - view.left, columns);
-    if (from < to) FillCells(y, gutter + from, to - from, A_REVERSE);
 }
 
 }  // namespace

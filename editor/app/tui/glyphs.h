@@ -1,15 +1,14 @@
 #pragma once
-// How the bytes of a line are drawn: the glyph each byte sequence makes and
-// the screen cells it takes. Printable ASCII and (in a UTF-8 terminal) valid
-// UTF-8 characters are shown as they are, a tab reaches the next tab stop,
-// a control byte is shown as ^X and anything else as a marked '?'. Positions
-// are byte offsets; past a line's end each position is one cell.
+// How the bytes of a line are drawn: the glyph each character (with the
+// combining marks after it) makes and the screen cells it takes, as
+// text/screen_cells.h counts them. Printable ASCII and (in a UTF-8 terminal)
+// valid UTF-8 characters are shown as they are, a tab reaches the next tab
+// stop, a control byte is shown as ^X and anything else as a marked '?'.
+// Positions are byte offsets; past a line's end each position is one cell.
 #include <cstdint>
 #include <string_view>
 
 namespace quillet::app::tui {
-
-constexpr int kTabWidth = 8;
 
 enum class GlyphKind : uint8_t { Plain, Tab, Control, Unprintable };
 
@@ -23,6 +22,9 @@ struct Glyph {
 // terminal's locale).
 void SetUtf8Display(bool enabled);
 bool Utf8Display();
+// Cells between tab stops (1 to text::kMaxTabSize), the same for every line.
+void SetTabSize(int cells);
+int TabSize();
 
 // The glyph at byte `pos` (inside text), drawn from screen cell `cell`.
 Glyph GlyphAt(std::string_view text, int pos, int cell);

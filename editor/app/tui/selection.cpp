@@ -14,6 +14,7 @@ Block StreamSelection(editor::TextPosition anchor, editor::TextPosition cursor) 
 }
 
 Block ColumnSelection(editor::TextPosition anchor, editor::TextPosition cursor) {
+    // pos holds screen cells here.
     if (anchor.pos == cursor.pos) return {};
     return {BlockKind::Column, std::min(anchor.line, cursor.line), std::min(anchor.pos, cursor.pos),
             std::max(anchor.line, cursor.line), std::max(anchor.pos, cursor.pos)};

@@ -2,13 +2,19 @@
 
 #include <langinfo.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "editor/app/tui/curses.h"
 #include "editor/app/tui/glyphs.h"
+
+// Last: its names (lines, columns, ...) are macros.
+#include <term.h>
 
 namespace quillet::app::tui {
 namespace {
@@ -35,11 +41,41 @@ void InstallSignalHandlers(void (*handler)(int)) {
     for (int signal : kFatalSignals) sigaction(signal, &action, nullptr);
 }
 
+// TERM's value for a message: control bytes shown as '?'.
+std::string ShownTerm() {
+    const char *term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') return "";
+    std::string shown = term;
+    for (char &c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return shown;
+}
+
+// Looks the terminal up before newterm, which on an unknown type fails
+// without freeing what it set up and cannot say why.
+void CheckTerminalType() {
+    int error = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &error) == OK) {
+        del_curterm(cur_term);
+        return;
+    }
+    const std::string term = ShownTerm();
+    if (term.empty()) throw std::runtime_error("TERM is not set: the terminal's type is unknown");
+    if (error == 0) {
+        throw std::runtime_error("unknown terminal type '" + term +
+                                 "' (TERM): the terminfo database has no entry for it");
+    }
+    throw std::runtime_error("cannot use the terminal type '" + term +
+                             "' (TERM): the terminfo database cannot be read");
+}
+
 }  // namespace
 
 TerminalSession::TerminalSession() {
     std::setlocale(LC_ALL, "");
     SetUtf8Display(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
+    CheckTerminalType();
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) throw std::runtime_error("cannot use this terminal (TERM)");
     InstallSignalHandlers(&RestoreAndRaise);

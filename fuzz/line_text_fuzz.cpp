@@ -1,0 +1,64 @@
+// Characters and screen cells of arbitrary bytes: the mappings between byte
+// offsets, characters and cells agree with each other, and no edge a column
+// block or a position can take lies inside a character.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "editor/text/screen_cells.h"
+#include "editor/text/utf8_chars.h"
+#include "fuzz/fuzz_check.h"
+
+using namespace quillet::text;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size < 1 || size > 4096) return 0;
+    const int tabSize = 1 + data[0] % kMaxTabSize;
+    const std::string_view text(reinterpret_cast<const char *>(data + 1), size - 1);
+    const int length = static_cast<int>(text.size());
+
+    const int chars = CharCount(text);
+    FUZZ_REQUIRE(chars <= length);
+    if (IsAscii(text)) FUZZ_REQUIRE(chars == length);
+    if (IsPlainAscii(text)) FUZZ_REQUIRE(LineCells(text, tabSize) == length);
+    int previousByte = -1;
+    for (int index = 0; index <= chars + 2; ++index) {
+        const int byte = ByteOfChar(text, index);
+        FUZZ_REQUIRE(byte > previousByte);
+        FUZZ_REQUIRE(IsCharStart(text, byte));
+        FUZZ_REQUIRE(CharOfByte(text, byte) == index);
+        previousByte = byte;
+    }
+    for (int byte = 0; byte < length; ++byte) {
+        const int index = CharOfByte(text, byte);
+        FUZZ_REQUIRE(ByteOfChar(text, index) <= byte);
+        FUZZ_REQUIRE(ByteOfChar(text, index + 1) > byte);
+    }
+
+    const int cells = LineCells(text, tabSize);
+    int previousEdge = 0;
+    for (int cell = 0; cell <= cells + 2; ++cell) {
+        const int edge = ByteFromCell(text, cell, tabSize);
+        FUZZ_REQUIRE(edge >= previousEdge);
+        FUZZ_REQUIRE(IsCharStart(text, edge));
+        // The edge's character starts at or after the cell, the one before
+        // it before the cell.
+        FUZZ_REQUIRE(CellOfByte(text, edge, tabSize) >= cell);
+        if (edge > 0 && edge <= length) {
+            FUZZ_REQUIRE(CellOfByte(text, PreviousCluster(text, edge), tabSize) < cell);
+        }
+        const int from = cell > 0 ? cell - 1 : 0;
+        const auto [left, right] = BytesFromCells(text, from, cell, tabSize);
+        FUZZ_REQUIRE(left == ByteFromCell(text, from, tabSize) && right == edge);
+        const int covering = ByteCoveringCell(text, cell, tabSize, true);
+        FUZZ_REQUIRE(IsCharStart(text, covering));
+        previousEdge = edge;
+    }
+    for (int at = 0; at < length; at = NextCluster(text, at)) {
+        FUZZ_REQUIRE(IsCharStart(text, at));
+        FUZZ_REQUIRE(NextCluster(text, at) > at);
+    }
+    const std::string_view head = WholeCharsWithin(text, static_cast<size_t>(data[0]));
+    FUZZ_REQUIRE(IsCharStart(text, static_cast<int>(head.size())));
+    return 0;
+}

@@ -1,0 +1,172 @@
+// The terminal editor over UTF-8 text, tabs, wide characters and a byte
+// order mark: blocks marked with the keys, commented through the plug-in's
+// menu, saved, and the file compared with what was worked out by hand. Also
+// what follows a command: the block is dropped, the cursor stays.
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/tui/terminal_editor_fixture.h"
+
+namespace {
+
+using namespace quillet::testing;
+
+struct Case {
+    const char *name;
+    std::string text;
+    std::vector<std::string> keys;  // marking the block
+    int kind;                       // 1 to 4, the row of the plug-in's menu
+    std::string shown;              // a line of the screen afterwards
+    std::string expected;           // the file after saving
+};
+
+const std::string kAccents = "h\xc3\xa9llo\n\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\n";
+const std::string kTabs = "int\tx = 1;\n\tif (x) {\n\t\treturn;\n";
+const std::string kMark = "\xef\xbb\xbf";
+
+const Case kCases[] = {
+    {"StreamOverWideCharacters", kAccents, {"Down", "S-Right", "S-Right"}, 2,
+     "  2 /*\xe6\x97\xa5\xe6\x9c\xac*/\xe8\xaa\x9e",
+     "h\xc3\xa9llo\n/*\xe6\x97\xa5\xe6\x9c\xac*/\xe8\xaa\x9e\n"},
+    // Screen columns 2 to 4: é l l, and 本 below them (日 starts in column 1).
+    {"ColumnOverAccentsAndWideCharacters", kAccents,
+     {"Right", "M-S-Right", "M-S-Right", "M-S-Right", "M-S-Down"}, 2,
+     "  2 \xe6\x97\xa5/*\xe6\x9c\xac*/\xe8\xaa\x9e",
+     "h/*\xc3\xa9ll*/o\n\xe6\x97\xa5/*\xe6\x9c\xac*/\xe8\xaa\x9e\n"},
+    // Column 9 on every line: x, i, and the second tab (which covers 9 to 16).
+    {"ColumnOverTabs", kTabs, {"Right", "Right", "Right", "Right", "M-S-Right", "M-S-Down", "M-S-Down"},
+     1, "  3         //      return;", "int\t//x = 1;\n\t//if (x) {\n\t//\treturn;\n"},
+    {"ByteOrderMarkStaysFirst", kMark + "one\ntwo\n", {"S-Down"}, 1, "  1 //one",
+     kMark + "//one\ntwo\n"},
+    {"InvalidBytesCountOneEach", "a\xff\xfe" "b\n", {"Right", "S-Right", "S-Right"}, 2,
+     "  1 a/*??*/b", "a/*\xff\xfe*/b\n"},
+};
+
+void PrintTo(const Case &c, std::ostream *out) { *out << c.name; }
+
+class CharacterSession : public TerminalEditor, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(CharacterSession, CommentsBetweenCharacters) {
+    const Case &c = GetParam();
+    const std::string path = folder.Write("text.txt", c.text);
+    Open("'" + path + "'");
+    terminal->WaitFor("F11 Plug-in");
+    terminal->Keys(c.keys);
+    OpenKindMenu();
+    std::vector<std::string> choose(static_cast<size_t>(c.kind - 1), "Down");
+    choose.push_back("Enter");
+    terminal->Keys(choose);
+    terminal->WaitFor(c.shown);
+    terminal->Keys({"C-s"});
+    terminal->WaitFor("saved");
+    const std::string saved = ReadBytes(path);
+    EXPECT_EQ(saved, c.expected);
+    if (IconvFindsValidUtf8(c.text)) {
+        EXPECT_TRUE(IconvFindsValidUtf8(saved)) << saved;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CharacterSession, ::testing::ValuesIn(kCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Which cells of a screen row are in reverse video ('#') and which not
+// ('.'), read from tmux's escape sequences; the row must be ASCII.
+std::string MarkedCells(const std::string &screen, int row) {
+    std::istringstream lines(screen);
+    std::string line;
+    for (int i = 0; i <= row; ++i) std::getline(lines, line);
+    std::string cells;
+    bool reverse = false;
+    for (size_t at = 0; at < line.size(); ++at) {
+        if (line[at] == '\x1b' && at + 1 < line.size() && line[at + 1] == '[') {
+            const size_t end = line.find('m', at);
+            const std::string codes = line.substr(at + 2, end - at - 2);
+            std::istringstream parts(codes);
+            for (std::string code; std::getline(parts, code, ';');) {
+                if (code.empty() || code == "0" || code == "27") reverse = false;
+                if (code == "7") reverse = true;
+            }
+            at = end;
+            continue;
+        }
+        cells += reverse ? '#' : '.';
+    }
+    return cells;
+}
+
+TEST_F(TerminalEditor, AColumnBlockOverTabsIsARectangleOnScreen) {
+    const std::string path = folder.Write("text.txt", kTabs);
+    Open("'" + path + "'");
+    terminal->WaitFor("F11 Plug-in");
+    // From column 9 of line 1 to column 11 of line 3: cells 9 and 10 marked
+    // on every line, through the tabs that cover them.
+    terminal->Keys({"Right", "Right", "Right", "Right", "M-S-Right", "M-S-Right", "M-S-Down",
+                    "M-S-Down"});
+    terminal->WaitFor("3:2 (screen column 9)   column block");
+    const std::string screen = terminal->ScreenWithAttributes();
+    // The gutter takes 4 cells: text column 9 is screen cell 12 (from 0).
+    const std::string expected = std::string(12, '.') + "##";
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_EQ(MarkedCells(screen, row).substr(0, 14), expected) << "row " << row << "\n"
+                                                                     << screen;
+    }
+}
+
+TEST_F(TerminalEditor, TheNextKeyAfterACommandEditsAtTheCursor) {
+    for (const std::string key : {"x", "Tab", "Enter"}) {
+        const std::string path = folder.Write("text.txt", "a\nb\n");
+        Open("'" + path + "'");
+        terminal->WaitFor("F11 Plug-in");
+        terminal->Keys({"S-Down"});
+        OpenKindMenu();
+        terminal->Keys({"Enter"});
+        terminal->WaitFor("  1 //a");
+        // The block is gone; the cursor stayed at the start of line 2.
+        terminal->WaitFor(" 2:1   no block");
+        if (key == "x") {
+            terminal->Type("x");
+        } else {
+            terminal->Keys({key});
+        }
+        terminal->Keys({"C-s"});
+        terminal->WaitFor("saved");
+        const std::string expected = key == "x"     ? "//a\nxb\n"
+                                     : key == "Tab" ? "//a\n\tb\n"
+                                                    : "//a\n\nb\n";
+        EXPECT_EQ(ReadBytes(path), expected) << key;
+    }
+}
+
+TEST_F(TerminalEditor, ACommandWithNoBlockSaysSo) {
+    OpenSample();
+    OpenKindMenu();
+    terminal->Keys({"Enter"});
+    terminal->WaitFor("no block is marked");
+    EXPECT_EQ(ReadBytes(file), ReadBytes(QUILLET_SAMPLE_PATH));
+}
+
+TEST_F(TerminalEditor, ANewFileEndsInALineBreak) {
+    const std::string path = (folder.path() / "new.txt").string();
+    Open("'" + path + "'");
+    terminal->WaitFor("new file");
+    terminal->Type("hi");
+    terminal->Keys({"C-s"});
+    terminal->WaitFor("saved");
+    EXPECT_EQ(ReadBytes(path), "hi\n");
+}
+
+TEST_F(TerminalEditor, AnUnknownTerminalTypeIsNamedAndLeaksNothing) {
+    const std::string path = folder.Write("text.txt", "a\n");
+    terminal.emplace("env TERM=no-such-terminal QUILLET_REGISTRY='" + registry() +
+                         "' QUILLET_PLUGIN= '" QUILLET_EDIT_PATH "' '" + path +
+                         "'; echo \"quillet-edit exited with $?\"; sleep 600",
+                     100, 30);
+    const std::string screen = terminal->WaitFor("quillet-edit exited with 2");
+    EXPECT_NE(screen.find("unknown terminal type 'no-such-terminal' (TERM)"), std::string::npos)
+        << screen;
+    EXPECT_EQ(screen.find("LeakSanitizer"), std::string::npos) << screen;
+}
+
+}  // namespace
