@@ -12,6 +12,7 @@
 #include "editor/app/cli/batch_commands.h"
 #include "editor/app/cli/options.h"
 #include "editor/app/command_error.h"
+#include "editor/app/failure_text.h"
 #include "editor/app/host/plugin_host.h"
 #include "editor/app/host/plugin_location.h"
 #include "editor/app/tui/editor_app.h"
@@ -83,7 +84,7 @@ int main(int argc, char **argv) {
         FlushStandardOutput();
         return status;
     } catch (const std::exception &error) {
-        ReportError(error.what());
+        ReportError(FailureText(error));
     }
     return kExitFailure;
 }

@@ -7,8 +7,9 @@
 
 #include "editor/app/cli/command_line_answers.h"
 #include "editor/app/command_error.h"
-#include "editor/app/io/atomic_write.h"
-#include "editor/app/io/file_bytes.h"
+#include "editor/app/io/bounded_read.h"
+#include "editor/app/io/file_replacement.h"
+#include "editor/app/io/in_place.h"
 
 namespace quillet::app {
 namespace {
@@ -56,10 +57,6 @@ const std::vector<std::string> &RunMenu(PluginHost &host, editor::EditorModel &m
 }
 
 std::string ShownName(const std::string &file) { return file == "-" ? "standard input" : file; }
-
-editor::ByteBuffer ReadInput(const std::string &file) {
-    return file == "-" ? ReadDescriptorBytes(STDIN_FILENO, "standard input") : ReadFileBytes(file);
-}
 
 void Load(editor::EditorModel &model, editor::ByteBuffer bytes, const std::string &name) {
     if (!model.LoadBuffer(std::move(bytes))) {
@@ -141,26 +138,42 @@ void Comment(PluginHost &host, editor::EditorModel &model, const Options &option
     }
 }
 
+ContentWriter WriterOf(const editor::EditorModel &model) {
+    return [&model](std::FILE *out) { return model.WriteStream(out); };
+}
+
 void CommentOneFile(PluginHost &host, const Options &options, const std::string &file,
                     bool &warned) {
     editor::EditorModel model;
-    Load(model, ReadInput(file), ShownName(file));
-    MarkChosenBlock(model, options, options.files.size() > 1 ? ShownName(file) : std::string());
-    if (options.inPlace && !options.backupSuffix.empty()) {
-        // Written before any change, so it holds the text as read.
-        WriteFileAtomically(
-            BackupPath(file, options.backupSuffix),
-            [&](std::FILE *out) { return model.WriteStream(out); }, file);
-    }
-    Comment(host, model, options, warned);
-    if (options.inPlace) {
-        WriteFileAtomically(file, [&](std::FILE *out) { return model.WriteStream(out); });
-    } else {
+    const std::string blockName = options.files.size() > 1 ? ShownName(file) : std::string();
+    if (!options.inPlace) {
+        Load(model, ReadInput(file), ShownName(file));
+        MarkChosenBlock(model, options, blockName);
+        Comment(host, model, options, warned);
         Print(model);
+        return;
     }
+    const Replacement replaced =
+        EditInPlace(file, [&](const OpenedFile &opened, editor::ByteBuffer bytes) {
+            Load(model, std::move(bytes), file);
+            MarkChosenBlock(model, options, blockName);
+            if (!options.backupSuffix.empty()) {
+                // Written before any change, so it holds the text as read.
+                for (const std::string &warning :
+                     WriteBackup(BackupPath(file, options.backupSuffix), opened, WriterOf(model))
+                         .warnings) {
+                    ReportWarning(warning);
+                }
+            }
+            Comment(host, model, options, warned);
+            return WriterOf(model);
+        });
+    for (const std::string &warning : replaced.warnings) ReportWarning(warning);
 }
 
 }  // namespace
+
+void ReportWarning(const std::string &message) { ReportError("warning: " + message); }
 
 void ReportError(const std::string &message) {
     // One line, whatever the names in it hold.

@@ -20,6 +20,8 @@ int CommentFiles(PluginHost &host, const Options &options);
 void ListMenuItems(PluginHost &host, std::FILE *out);
 // Prints "quillet-edit: MESSAGE" as one line on standard error.
 void ReportError(const std::string &message);
+// The same, as "quillet-edit: warning: MESSAGE".
+void ReportWarning(const std::string &message);
 // --set: fills the configuration dialog's fields and presses Ok.
 void AnswerConfiguration(PluginHost &host, const std::vector<MarkerSetting> &settings);
 

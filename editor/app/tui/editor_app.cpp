@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "editor/app/command_error.h"
-#include "editor/app/io/file_bytes.h"
+#include "editor/app/io/bounded_read.h"
+#include "editor/app/io/opened_file.h"
 #include "editor/app/tui/curses.h"
 #include "editor/app/tui/editor_session.h"
 #include "editor/app/tui/glyphs.h"
@@ -14,15 +15,19 @@ namespace quillet::app {
 
 int RunEditor(PluginHost &host, const std::string &path, int tabSize) {
     editor::EditorModel model;
-    const bool newFile = FileIsMissing(path);
-    if (!newFile && !model.LoadBuffer(ReadFileBytes(path))) {
-        throw CommandError("cannot edit " + path +
-                           ": more lines, or a longer line, than it can count");
+    tui::FileOnDisk onDisk;
+    if (!FileIsMissing(path)) {
+        const OpenedFile file = OpenRegularFile(path, Locking::None);
+        if (!model.LoadBuffer(ReadAllBytes(file.file.get(), file.status, path))) {
+            throw CommandError("cannot edit " + path +
+                               ": more lines, or a longer line, than it can count");
+        }
+        onDisk.status = file.status;
     }
     model.SetTabSize(tabSize);
     tui::SetTabSize(model.TabSize());
     tui::TerminalSession terminal;
-    tui::EditorSession session(host, path, std::move(model), newFile);
+    tui::EditorSession session(host, path, std::move(model), onDisk);
     session.Run();
     return 0;
 }

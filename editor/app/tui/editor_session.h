@@ -1,6 +1,8 @@
 #pragma once
 // One file open in the terminal editor: the key loop, editing, marking
 // blocks, the clipboard, search, saving, and the plug-in's menus.
+#include <sys/stat.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,9 +18,14 @@
 
 namespace quillet::app::tui {
 
+// What the editor knows of the file it edits, as it was read or last saved.
+struct FileOnDisk {
+    std::optional<struct stat> status;  // none for a new file
+};
+
 class EditorSession {
 public:
-    EditorSession(PluginHost &host, std::string path, editor::EditorModel model, bool newFile);
+    EditorSession(PluginHost &host, std::string path, editor::EditorModel model, FileOnDisk onDisk);
     // Runs until the user quits.
     void Run();
 
@@ -55,7 +62,11 @@ private:
     bool Save();
     // Asks for a path until the text is written there or the user gives up.
     bool SaveAs();
-    bool WriteTo(const std::string &path, std::string &error);
+    enum class Written { Yes, Failed, Declined, DeclinedReadOnly };
+    // Replaces (or makes) the file at `path`. `asked`: the user already said
+    // yes to replacing it; otherwise a file changed on disk since it was
+    // read, or read-only, is replaced only after a yes.
+    Written WriteTo(const std::string &path, bool asked, std::string &error);
     void SetPath(std::string path);
     void Quit();
     void OpenPluginMenu();
@@ -78,6 +89,7 @@ private:
 
     PluginHost &host_;
     std::string path_;
+    FileOnDisk onDisk_;
     editor::EditorModel model_;
     ViewState view_;
     std::optional<editor::TextPosition> anchor_;
