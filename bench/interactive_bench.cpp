@@ -14,7 +14,7 @@
 #include <string>
 
 #include "bench/bench_text.h"
-#include "editor/app/io/file_bytes.h"
+#include "editor/app/io/bounded_read.h"
 #include "editor/hosting/plugin_host.h"
 
 namespace quillet::bench {
@@ -62,7 +62,7 @@ Setting &Shared() {
 
 editor::EditorModel Opened() {
     editor::EditorModel model;
-    model.LoadBuffer(app::ReadFileBytes(Shared().file));
+    model.LoadBuffer(app::ReadInput(Shared().file));
     return model;
 }
 

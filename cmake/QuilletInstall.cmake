@@ -14,7 +14,7 @@ if(WIN32)
   return()
 endif()
 
-install(TARGETS quillet LIBRARY DESTINATION ${QUILLET_PLUGIN_INSTALL_DIR})
+install(TARGETS quillet quillet_registry LIBRARY DESTINATION ${QUILLET_PLUGIN_INSTALL_DIR})
 set_target_properties(quillet PROPERTIES INSTALL_RPATH "$ORIGIN")
 
 if(TARGET quillet-edit)

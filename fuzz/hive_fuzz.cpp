@@ -5,8 +5,9 @@
 //     memory,
 //   - written out section by section and value by value, and read back
 //     unchanged: the same sections, values, types and data,
-//   - found again value by value by the lookup, the last copy counting,
-//   - rewritten with one edit (a value set or a key added, in a key that is
+//   - found again value by value in the snapshot read from it, the last copy
+//     counting,
+//   - rewritten with one edit (values set or a key added, in a key that is
 //     there or a new one): the result reads, holds the edit, and holds every
 //     other key and value as before.
 #include <sys/mman.h>
@@ -19,10 +20,11 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "settings/hive_edit.h"
-#include "settings/hive_format.h"
-#include "settings/hive_lookup.h"
-#include "settings/registry_api.h"
+#include "platform/registry/hive_edit.h"
+#include "platform/registry/hive_reader.h"
+#include "platform/registry/hive_writer.h"
+#include "platform/registry/hive_snapshot.h"
+#include "platform/registry/registry_types.h"
 
 namespace {
 
@@ -148,7 +150,7 @@ Hive ReadMemory(const Bytes &bytes) {
 }
 
 // A file holding bytes, read through the reader's own window as the
-// stand-in reads the hive file.
+// registry library reads the hive file.
 struct MemoryFile {
     int fd;
     explicit MemoryFile(const Bytes &bytes) : fd(memfd_create("hive", MFD_CLOEXEC)) {
@@ -223,37 +225,19 @@ Meaning MeaningOf(const Hive &hive) {
     return meaning;
 }
 
-// Looks a value up into a buffer of exactly `capacity` bytes (so that a
-// byte written past it is caught); the data fill as much of it as they can.
-void CheckLookup(MemoryFile &file, const Section &section, const Value &value, const Stored &last,
-                 size_t capacity) {
-    const auto &[type, data] = last;
-    Bytes buffer(capacity);
-    HiveLookup lookup{};
-    lookup.keyPath = section.path.text.data();
-    lookup.keyPathLength = section.path.text.size();
-    lookup.wantsValue = true;
-    lookup.valueName = value.name.text.data();
-    lookup.valueNameLength = value.name.text.size();
-    lookup.buffer = buffer.empty() ? nullptr : buffer.data();
-    lookup.capacity = capacity;
-    FUZZ_REQUIRE(HiveFind(file.Source(), &lookup) == kHiveOk);
-    FUZZ_REQUIRE(lookup.keyExists && lookup.valueFound);
-    FUZZ_REQUIRE(lookup.type == type && lookup.size == data.size());
-    const size_t shown = std::min(capacity, data.size());
-    FUZZ_REQUIRE(std::equal(data.begin(), data.begin() + static_cast<ptrdiff_t>(shown),
-                            buffer.begin()));
-}
-
-void CheckLookups(MemoryFile &file, const Hive &hive, const Meaning &meaning) {
-    int checked = 0;
+// Every whole key and value is found in the snapshot read from the file.
+void CheckSnapshot(MemoryFile &file, const Hive &hive, const Meaning &meaning) {
+    HiveSnapshot snapshot;
+    FUZZ_REQUIRE(HiveReadSnapshot(file.Source(), &snapshot) == kHiveOk);
     for (const Section &section : hive.sections) {
         if (section.path.cut) continue;
+        FUZZ_REQUIRE(snapshot.HasKey(section.path.text));
         for (const Value &value : section.values) {
-            if (value.name.cut || ++checked > 8) continue;
+            if (value.name.cut) continue;
             const Stored &last = meaning.at(Folded(section.path)).at(Folded(value.name));
-            CheckLookup(file, section, value, last, last.second.size());
-            CheckLookup(file, section, value, last, last.second.size() / 2);
+            const HiveStoredValue *found = snapshot.Find(section.path.text, value.name.text);
+            FUZZ_REQUIRE(found != nullptr);
+            FUZZ_REQUIRE(found->type == last.first && found->data == last.second);
         }
     }
 }
@@ -265,10 +249,11 @@ struct EditPlan {
     std::string valueName;
     uint32_t type;
     Bytes data;
+    bool secondValue;  // a second value, "Second", set in the same edit
 };
 
 EditPlan PlanEdit(const uint8_t *input, size_t size, const Hive &hive) {
-    EditPlan plan{"HKEY_CURRENT_USER\\Fuzz\\New", true, "Fresh", REG_SZ, {}};
+    EditPlan plan{"HKEY_CURRENT_USER\\Fuzz\\New", true, "Fresh", REG_SZ, {}, size % 3 == 0};
     const Section *known = nullptr;
     for (const Section &section : hive.sections)
         if (!section.path.cut) known = &section;
@@ -303,15 +288,12 @@ EditPlan PlanEdit(const uint8_t *input, size_t size, const Hive &hive) {
 }
 
 void CheckRewrite(MemoryFile &file, const Bytes &input, const Hive &hive, const EditPlan &plan) {
-    HiveEdit edit{};
-    edit.keyPath = plan.keyPath.data();
-    edit.keyPathLength = plan.keyPath.size();
-    edit.setsValue = plan.setsValue;
-    edit.valueName = plan.valueName.data();
-    edit.valueNameLength = plan.valueName.size();
-    edit.type = plan.type;
-    edit.data = plan.data.data();
-    edit.size = plan.data.size();
+    const Bytes second = {'2', 0};
+    const HiveValueEdit values[] = {
+        {plan.valueName.data(), plan.valueName.size(), plan.type, plan.data.data(), plan.data.size()},
+        {"Second", 6, REG_SZ, second.data(), second.size()}};
+    const size_t count = !plan.setsValue ? 0 : plan.secondValue && plan.valueName != "Second" ? 2 : 1;
+    const HiveEdit edit{plan.keyPath.data(), plan.keyPath.size(), values, count};
     HiveEditOutcome outcome{};
     HiveStatus status = kHiveOk;
     const Bytes output = WriteToMemory(
@@ -326,8 +308,9 @@ void CheckRewrite(MemoryFile &file, const Bytes &input, const Hive &hive, const 
         FUZZ_REQUIRE(output == input);
         return;
     }
-    auto &values = expected[Folded(key)];
-    if (plan.setsValue) values[Folded(Name{plan.valueName, false})] = {plan.type, plan.data};
+    auto &stored = expected[Folded(key)];
+    if (plan.setsValue) stored[Folded(Name{plan.valueName, false})] = {plan.type, plan.data};
+    if (count == 2) stored["second"] = {REG_SZ, second};
     const Hive rewritten = ReadMemory(output);
     FUZZ_REQUIRE(rewritten.status == kHiveOk);
     FUZZ_REQUIRE(MeaningOf(rewritten) == expected);
@@ -349,7 +332,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!AnyCut(hive)) FUZZ_REQUIRE(again.sections == hive.sections);
 
     const Meaning meaning = MeaningOf(hive);
-    CheckLookups(file, hive, meaning);
+    CheckSnapshot(file, hive, meaning);
     CheckRewrite(file, input, hive, PlanEdit(data, size, hive));
     return 0;
 }

@@ -12,7 +12,8 @@
 #include "editor/app/cli/batch_commands.h"
 #include "editor/app/cli/options.h"
 #include "editor/app/command_error.h"
-#include "editor/hosting/plugin_host.h"
+#include "editor/app/failure_text.h"
+#include "editor/app/host/plugin_host.h"
 #include "editor/app/host/plugin_location.h"
 #include "editor/app/tui/editor_app.h"
 #include "editor/text/screen_cells.h"
@@ -48,7 +49,7 @@ int Run(const std::vector<std::string> &arguments) {
         throw CommandError("the editor needs a file to open, not standard input");
     }
 
-    quillet::hosting::PluginHost host(LocatePlugin(options.plugin));
+    PluginHost host(LocatePlugin(options.plugin));
     if (options.configure && !answered) return RunConfigurationDialog(host);
     if (opensEditor) {
         return RunEditor(host, options.files.front(),
@@ -83,7 +84,7 @@ int main(int argc, char **argv) {
         FlushStandardOutput();
         return status;
     } catch (const std::exception &error) {
-        ReportError(error.what());
+        ReportError(FailureText(error));
     }
     return kExitFailure;
 }

@@ -20,13 +20,16 @@ ByteBuffer ByteBuffer::CopyOf(std::string_view bytes) {
 }
 
 ByteBuffer ByteBuffer::Own(std::unique_ptr<char[]> data, size_t size) {
+    data[size] = '\0';
     const char *bytes = data.get();
     return Keep(bytes, size, std::shared_ptr<const char[]>(std::move(data)));
 }
 
 ByteBuffer ByteBuffer::Adopt(std::vector<char> bytes) {
+    const size_t size = bytes.size();
+    bytes.push_back('\0');
     auto owner = std::make_shared<const std::vector<char>>(std::move(bytes));
-    return Keep(owner->data(), owner->size(), owner);
+    return Keep(owner->data(), size, owner);
 }
 
 ByteBuffer ByteBuffer::Keep(const char *data, size_t size, std::shared_ptr<const void> owner) {

@@ -18,9 +18,10 @@ public:
     ByteBuffer &operator=(const ByteBuffer &) = delete;
 
     static ByteBuffer CopyOf(std::string_view bytes);
-    // The first `size` bytes of `data`.
+    // The first `size` bytes of `data`, which has room for one more: the NUL
+    // written after them (as after a copy or a vector taken).
     static ByteBuffer Own(std::unique_ptr<char[]> data, size_t size);
-    // Takes the vector's storage.
+    // Takes the vector's storage (copied only when it has no room for the NUL).
     static ByteBuffer Adopt(std::vector<char> bytes);
     // Bytes that `owner` keeps in place (a mapping, say) until the buffer
     // and every buffer moved from it are gone.

@@ -1,7 +1,8 @@
 // The plug-in allocates nothing on the heap: each entry point is counted
 // allocation by allocation, from the menu through the walk and from the
-// dialog through the save into the stand-in's hive file. The host's own
-// services run uncounted.
+// dialog through the save. The host's own services and the registry
+// library's calls (the platform's part, see uncounted_registry.h) run
+// uncounted.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "plugin/entry_points.h"
 #include "tests/alloc/heap_counter.h"
 #include "tests/alloc/uncounted_host.h"
+#include "tests/alloc/uncounted_registry.h"
 #include "tests/support/registry_probe.h"
 
 namespace {
@@ -114,9 +116,11 @@ TEST_P(OpenPluginHeap, MenuAndWalkAllocateNothing) {
     }
     host->scripted().menuAnswer = c.menuAnswer;
     void *result = nullptr;
+    const int64_t callsBefore = WrappedRegistryCalls();
     const int64_t allocations =
         HeapAllocationsDuring([&] { result = ::OpenPlugin(OPEN_EDITOR, 0); });
     EXPECT_EQ(allocations, 0) << HeapCounterKind();
+    EXPECT_GT(WrappedRegistryCalls(), callsBefore) << "the settings were not read";
     EXPECT_EQ(result, InvalidHandleValue());
     EXPECT_EQ(host->model().ToString(), c.expected);
     EXPECT_EQ(host->scripted().menuCalls.size(), 1u);
@@ -167,8 +171,10 @@ TEST_P(ConfigureHeap, DialogAndSaveAllocateNothing) {
         return c.answer;
     };
     int result = -1;
+    const int64_t callsBefore = WrappedRegistryCalls();
     const int64_t allocations = HeapAllocationsDuring([&] { result = ::Configure(0); });
     EXPECT_EQ(allocations, 0) << HeapCounterKind();
+    EXPECT_GT(WrappedRegistryCalls(), callsBefore) << "the settings were not read";
     EXPECT_EQ(result, 0);
     ASSERT_EQ(host->scripted().dialogCalls.size(), 1u);
     for (const auto &[name, value] : c.expected) EXPECT_EQ(Stored(name), value) << name;

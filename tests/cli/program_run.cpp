@@ -123,3 +123,25 @@ bool IconvFindsValidUtf8(const std::string &text) {
 }
 
 }  // namespace quillet::testing
+
+namespace quillet::testing {
+
+pid_t StartProgram(const std::vector<std::string> &command,
+                   const std::map<std::string, std::string> &environment) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+    std::vector<std::string> arguments = command;
+    std::vector<std::string> variables = MergedEnvironment(environment);
+    std::vector<char *> argv = Pointers(arguments);
+    std::vector<char *> envp = Pointers(variables);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        throw std::runtime_error("cannot start " + command[0] + ": " + std::strerror(spawned));
+    return child;
+}
+
+}  // namespace quillet::testing

@@ -121,7 +121,7 @@ TEST(EditorModelText, DominantEndingIsCrLfOnlyWhenMostLinesUseIt) {
     }
 }
 
-TEST(EditorModelText, LoadBufferTakesTheVectorsStorage) {
+TEST(EditorModelText, LoadBufferTakesTheVectorsStorageWhenThereIsRoom) {
     for (const bool room : {true, false}) {
         SCOPED_TRACE(room);
         const std::string_view text = "ab\r\ncd\nx";
@@ -132,7 +132,7 @@ TEST(EditorModelText, LoadBufferTakesTheVectorsStorage) {
         EditorModel model;
         ASSERT_TRUE(model.LoadBuffer(std::move(bytes)));
         EXPECT_EQ(model.ToString(), "ab\r\ncd\nx");
-        EXPECT_EQ(model.LineText(0).data(), storage);
+        EXPECT_EQ(model.LineText(0).data() == storage, room);
     }
 }
 

@@ -1,7 +1,8 @@
 // The model over files and streams, as quillet-edit reads and writes them:
-// mapped or read whole, written in one pass.
+// read whole, written in one pass.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,9 +13,8 @@
 #include <thread>
 
 #include "editor/app/command_error.h"
-#include "editor/app/io/file_bytes.h"
+#include "editor/app/io/bounded_read.h"
 #include "editor/app/io/file_sink.h"
-#include "editor/app/io/mapped_file.h"
 #include "tests/editor/editor_test_support.h"
 
 namespace quillet::editor {
@@ -67,20 +67,17 @@ TEST_F(EditorModelFiles, LoadsAndWritesBackTheSameBytes) {
     const std::string text = LargeText();
     WriteBytes(dir_ / "in.txt", text);
     const std::string path = (dir_ / "in.txt").string();
-    for (const bool mapped : {true, false}) {
-        SCOPED_TRACE(mapped);
-        EditorModel model;
-        ASSERT_TRUE(model.LoadBuffer(mapped ? app::MapFileBytes(path) : app::ReadFileBytes(path)));
-        EXPECT_EQ(model.LineCount(), 120001);
-        EXPECT_EQ(Written(model), text);
-    }
+    EditorModel model;
+    ASSERT_TRUE(model.LoadBuffer(app::ReadInput(path)));
+    EXPECT_EQ(model.LineCount(), 120001);
+    EXPECT_EQ(Written(model), text);
 }
 
 TEST_F(EditorModelFiles, WritesEditedLinesInPlaceOfTheOldOnes) {
     const std::string text = LargeText();
     WriteBytes(dir_ / "in.txt", text);
     EditorModel model;
-    ASSERT_TRUE(model.LoadBuffer(app::MapFileBytes((dir_ / "in.txt").string())));
+    ASSERT_TRUE(model.LoadBuffer(app::ReadInput((dir_ / "in.txt").string())));
     std::string expected;
     for (int line = 0; line < model.LineCount(); ++line) {
         const bool edited = line % 5 != 4;  // runs of edited lines between untouched ones
@@ -111,7 +108,9 @@ TEST_F(EditorModelFiles, LoadsAPipeOfUnknownSize) {
         close(ends[1]);
     });
     EditorModel model;
-    EXPECT_TRUE(model.LoadBuffer(app::MapDescriptorBytes(ends[0], "the pipe")));
+    struct stat status {};
+    ASSERT_EQ(fstat(ends[0], &status), 0);
+    EXPECT_TRUE(model.LoadBuffer(app::ReadAllBytes(ends[0], status, "the pipe")));
     writer.join();
     close(ends[0]);
     EXPECT_EQ(model.ToString(), text);
@@ -128,7 +127,7 @@ TEST_F(EditorModelFiles, FailedLoadLeavesTheModelAsItWas) {
     EditorModel model = LoadedModel("kept\n");
     for (const char *name : {"missing.txt", "a directory"}) {
         SCOPED_TRACE(name);
-        EXPECT_THROW(model.LoadBuffer(app::MapFileBytes((dir_ / name).string())), app::CommandError);
+        EXPECT_THROW(model.LoadBuffer(app::ReadInput((dir_ / name).string())), app::CommandError);
     }
     EXPECT_EQ(model.ToString(), "kept\n");
 }

@@ -39,6 +39,9 @@ using Markers = std::array<std::string, 2 * kCommentKindCount>;
 
 const Markers kPrevious = {"p0", "", "p1<", ">p1", "p2", "", "p3<", ">p3"};
 const Markers kNext = {"n0", "e0", "n1<", ">n1", "n2", "e2", "n3<", ">n3"};
+// Saved once the fault is gone: different from both, so that the save has
+// changes to write (one that changes nothing writes nothing).
+const Markers kLater = {"l0", "", "l1<", ">l1", "l2", "", "l3<", ">l3"};
 
 // Exit statuses of children that could not set up the fault.
 constexpr int kCannotDropRoot = 77;
@@ -92,8 +95,8 @@ class StoreFaultTest : public StandinTest {
     }
 
     void ExpectLaterSaveGoesThrough() {
-        SaveThroughDialog(kNext);
-        EXPECT_EQ(LoadedMarkers(), kNext);
+        SaveThroughDialog(kLater);
+        EXPECT_EQ(LoadedMarkers(), kLater);
         EXPECT_EQ(FolderEntries(folder_),
                   (std::vector<std::string>{"registry.reg", "registry.reg.lock"}));
     }

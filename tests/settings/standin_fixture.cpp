@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "settings/hive_format.h"
+#include "platform/registry/hive_reader.h"
 
 namespace standin_test {
 

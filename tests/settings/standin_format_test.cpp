@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/hive_edit.h"
+#include "platform/registry/hive_edit.h"
 #include "tests/settings/standin_fixture.h"
 
 namespace standin_test {
@@ -302,8 +302,8 @@ TEST_F(StandinFormatTest, AnUnparsableHiveIsNeverRewrittenAndReadsFail) {
         EXPECT_NE(SetText(HKEY_CURRENT_USER, "a", "1"), ERROR_SUCCESS);
         EXPECT_EQ(HiveText(), text);
     }
-    EXPECT_EQ(FolderEntries(folder_),
-              (std::vector<std::string>{"registry.reg", "registry.reg.lock"}));
+    // Refused before any writer's step: not even a lock file is made.
+    EXPECT_EQ(FolderEntries(folder_), (std::vector<std::string>{"registry.reg"}));
 }
 
 TEST_F(StandinFormatTest, NulInsideATextMakesTheHiveUnparsable) {
@@ -319,15 +319,8 @@ TEST_F(StandinFormatTest, NulInsideATextMakesTheHiveUnparsable) {
 TEST_F(StandinFormatTest, RewritingWorksBetweenMemoryBuffers) {
     const std::string input = "REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n\"a\"=\"1\"\n";
     const Bytes data = TextBytes("2");
-    HiveEdit edit{};
-    edit.keyPath = "HKEY_CURRENT_USER\\K";
-    edit.keyPathLength = 19;
-    edit.setsValue = true;
-    edit.valueName = "b";
-    edit.valueNameLength = 1;
-    edit.type = REG_SZ;
-    edit.data = data.data();
-    edit.size = data.size();
+    const HiveValueEdit value{"b", 1, REG_SZ, data.data(), data.size()};
+    const HiveEdit edit{"HKEY_CURRENT_USER\\K", 19, &value, 1};
     const std::string expected = "REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n\"a\"=\"1\"\n\"b\"=\"2\"\n";
     for (size_t capacity : {expected.size(), expected.size() - 1}) {
         HiveSource source;

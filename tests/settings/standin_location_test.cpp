@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "settings/hive_location.h"
+#include "platform/registry/registry_host.h"
 #include "tests/settings/standin_fixture.h"
 
 namespace standin_test {
@@ -13,8 +13,8 @@ namespace {
 class StandinLocationTest : public StandinTest {};
 
 std::optional<std::string> Located() {
-    char path[kHivePathCapacity];
-    if (!HiveLocate(path, sizeof path)) return std::nullopt;
+    char path[kQuilletRegistryPathSize];
+    if (QuilletRegistryLocation(path, sizeof path) == 0) return std::nullopt;
     return std::string(path);
 }
 
@@ -25,7 +25,7 @@ struct UsualUmask {
 };
 
 TEST_F(StandinLocationTest, TheFirstSetVariableNamesThePlace) {
-    const std::string tooLong(kHivePathCapacity, 'x');
+    const std::string tooLong(kQuilletRegistryPathSize, 'x');
     const struct {
         const char *registry, *config, *home;
         std::optional<std::string> path;

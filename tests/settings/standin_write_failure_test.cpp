@@ -31,7 +31,7 @@ TEST_F(StandinWriteFailureTest, AFolderInTheHivesPlace) {
     EXPECT_EQ(Query(HKEY_CURRENT_USER, "V").status, ERROR_BADDB);
     ExpectSaveFails();
     EXPECT_TRUE(FolderEntries(hive_).empty());
-    EXPECT_EQ(FolderEntries(folder_), (std::vector<std::string>{"registry.reg", "registry.reg.lock"}));
+    EXPECT_EQ(FolderEntries(folder_), (std::vector<std::string>{"registry.reg"}));
 }
 
 TEST_F(StandinWriteFailureTest, AFileInTheFoldersPlace) {

@@ -1,5 +1,6 @@
 // The plug-in's configuration dialog drawn by quillet-edit: its fields,
 // hotkeys, focus and buttons, and what Ok and Esc leave behind.
+#include <fstream>
 #include <string>
 
 #include "tests/tui/terminal_editor_fixture.h"
@@ -128,6 +129,37 @@ TEST_F(ConfigurationDialog, OpensOnItsOwnFromTheCommandLine) {
     terminal->Keys({"M-o"});
     terminal->WaitFor("quillet-edit exited with 0");
     EXPECT_EQ(ListedKinds(), "1. // ... \n2. /* ... */\n3. #+ ... \n4. <!-- ... -->\n");
+}
+
+// A hive that cannot be read is said at start, once; Ok then says in the
+// status line that nothing was saved, and the file is left as it was.
+TEST_F(ConfigurationDialog, SettingsThatCannotBeSavedAreSaidInTheStatusLine) {
+    { std::ofstream(registry()) << "REGEDIT9\n"; }
+    Open();
+    terminal->WaitFor("registry.reg: not a registry file (REGEDIT4); left as it is; using the built-in");
+    OpenDialog();
+    terminal->Keys({"M-1"});
+    terminal->Type("+");
+    terminal->Keys({"M-o"});
+    terminal->WaitFor("settings not saved to registry.reg: not a registry file");
+    EXPECT_EQ(ReadBytes(registry()), "REGEDIT9\n");
+    terminal->Keys({"Down"});
+    terminal->WaitFor("settings not saved to", false);
+    terminal->Keys({"S-Down"});  // a block, so that the menu's return says nothing of it
+    OpenKindMenu();
+    terminal->Keys({"Escape"});
+    terminal->WaitFor("<!-- ... -->", false);
+    const std::string screen = terminal->WaitFor("F11 Plug-in");
+    EXPECT_EQ(screen.find("using the built-in markers"), std::string::npos) << "warned once only";
+}
+
+TEST_F(ConfigurationDialog, OnItsOwnASaveThatFailsEndsWithAMessageAndStatusTwo) {
+    { std::ofstream(registry()) << "REGEDIT9\n"; }
+    Open("--configure");
+    terminal->WaitFor("Quillet Configuration");
+    terminal->Keys({"M-o"});
+    const std::string screen = terminal->WaitFor("quillet-edit exited with 2");
+    EXPECT_NE(screen.find("quillet-edit: settings not saved to"), std::string::npos) << screen;
 }
 
 }  // namespace

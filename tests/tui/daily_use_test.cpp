@@ -180,9 +180,12 @@ TEST_F(TerminalEditor, TheStatusLineTellsLinesEndingReadOnlyAndALongLinesEdge) {
     const std::string scrolled = terminal->WaitFor("1:151");
     EXPECT_EQ(scrolled.find("\xc2\xbb"), std::string::npos) << scrolled;
 
-    // Saving does not go round the permissions: Save As is offered instead.
+    // Saving does not go round the permissions unasked: without a yes, Save
+    // As is offered instead.
     terminal->Type("!");
     terminal->Keys({"F2"});
+    terminal->WaitFor("is read-only. Replace it anyway? (y/n)");
+    terminal->Keys({"n"});
     const std::string offered = terminal->WaitFor("Save the text as");
     EXPECT_NE(offered.find("is read-only: save the text under another name"), std::string::npos)
         << offered;

@@ -7,9 +7,10 @@
 
 #include "editor/app/cli/command_line_answers.h"
 #include "editor/app/command_error.h"
-#include "editor/app/io/atomic_write.h"
+#include "editor/app/io/bounded_read.h"
+#include "editor/app/io/file_replacement.h"
 #include "editor/app/io/file_sink.h"
-#include "editor/app/io/mapped_file.h"
+#include "editor/app/io/in_place.h"
 
 namespace quillet::app {
 namespace {
@@ -43,20 +44,20 @@ editor::Block ChosenBlock(const editor::EditorModel &model, const Options &optio
     return WholeTextBlock(model);
 }
 
+void WarnOf(const SettingsOutcome &outcome) {
+    if (outcome.readWarning)
+        std::fprintf(stderr, "quillet-edit: warning: %s\n", outcome.readWarning->full.c_str());
+}
+
 // Shows the plug-in's menu answered by `answers` and gives the labels shown.
-const std::vector<std::string> &RunMenu(hosting::PluginHost &host, editor::EditorModel &model,
+const std::vector<std::string> &RunMenu(PluginHost &host, editor::EditorModel &model,
                                         CommandLineAnswers &answers) {
-    host.OpenFromEditor(model, answers, kFirstCommand);
+    WarnOf(host.OpenFromEditor(model, answers, kFirstCommand));
     if (!answers.menuLabels()) throw CommandError("the plug-in showed no menu");
     return *answers.menuLabels();
 }
 
 std::string ShownName(const std::string &file) { return file == "-" ? "standard input" : file; }
-
-// Mapped where it is a regular file: the command line edits it once.
-editor::ByteBuffer ReadInput(const std::string &file) {
-    return file == "-" ? MapDescriptorBytes(STDIN_FILENO, "standard input") : MapFileBytes(file);
-}
 
 void Load(editor::EditorModel &model, editor::ByteBuffer bytes, const std::string &name) {
     if (!model.LoadBuffer(std::move(bytes))) {
@@ -127,7 +128,7 @@ void MarkChosenBlock(editor::EditorModel &model, const Options &options, const s
 }
 
 // Runs the chosen item over the marked block.
-void Comment(hosting::PluginHost &host, editor::EditorModel &model, const Options &options, bool &warned) {
+void Comment(PluginHost &host, editor::EditorModel &model, const Options &options, bool &warned) {
     CommandLineAnswers answers;
     answers.AnswerMenuWith(*options.kind - 1);
     const auto &labels = RunMenu(host, model, answers);
@@ -138,26 +139,42 @@ void Comment(hosting::PluginHost &host, editor::EditorModel &model, const Option
     }
 }
 
-void CommentOneFile(hosting::PluginHost &host, const Options &options, const std::string &file,
+ContentWriter WriterOf(const editor::EditorModel &model) {
+    return [&model](std::FILE *out) { return WriteModelText(model, out); };
+}
+
+void CommentOneFile(PluginHost &host, const Options &options, const std::string &file,
                     bool &warned) {
     editor::EditorModel model;
-    Load(model, ReadInput(file), ShownName(file));
-    MarkChosenBlock(model, options, options.files.size() > 1 ? ShownName(file) : std::string());
-    if (options.inPlace && !options.backupSuffix.empty()) {
-        // Written before any change, so it holds the text as read.
-        WriteFileAtomically(
-            BackupPath(file, options.backupSuffix),
-            [&](std::FILE *out) { return WriteModelText(model, out); }, file);
-    }
-    Comment(host, model, options, warned);
-    if (options.inPlace) {
-        WriteFileAtomically(file, [&](std::FILE *out) { return WriteModelText(model, out); });
-    } else {
+    const std::string blockName = options.files.size() > 1 ? ShownName(file) : std::string();
+    if (!options.inPlace) {
+        Load(model, ReadInput(file), ShownName(file));
+        MarkChosenBlock(model, options, blockName);
+        Comment(host, model, options, warned);
         Print(model);
+        return;
     }
+    const Replacement replaced =
+        EditInPlace(file, [&](const OpenedFile &opened, editor::ByteBuffer bytes) {
+            Load(model, std::move(bytes), file);
+            MarkChosenBlock(model, options, blockName);
+            if (!options.backupSuffix.empty()) {
+                // Written before any change, so it holds the text as read.
+                for (const std::string &warning :
+                     WriteBackup(BackupPath(file, options.backupSuffix), opened, WriterOf(model))
+                         .warnings) {
+                    ReportWarning(warning);
+                }
+            }
+            Comment(host, model, options, warned);
+            return WriterOf(model);
+        });
+    for (const std::string &warning : replaced.warnings) ReportWarning(warning);
 }
 
 }  // namespace
+
+void ReportWarning(const std::string &message) { ReportError("warning: " + message); }
 
 void ReportError(const std::string &message) {
     // One line, whatever the names in it hold.
@@ -167,7 +184,7 @@ void ReportError(const std::string &message) {
     std::fprintf(stderr, "quillet-edit: %s\n", line.c_str());
 }
 
-int CommentFiles(hosting::PluginHost &host, const Options &options) {
+int CommentFiles(PluginHost &host, const Options &options) {
     std::vector<std::string> files = options.files;
     if (files.empty()) files.push_back("-");
     bool failed = false;
@@ -193,7 +210,7 @@ int CommentFiles(hosting::PluginHost &host, const Options &options) {
     return failed ? kExitFailure : 0;
 }
 
-void ListMenuItems(hosting::PluginHost &host, std::FILE *out) {
+void ListMenuItems(PluginHost &host, std::FILE *out) {
     editor::EditorModel model;
     CommandLineAnswers answers;
     const auto &labels = RunMenu(host, model, answers);
@@ -204,10 +221,13 @@ void ListMenuItems(hosting::PluginHost &host, std::FILE *out) {
     }
 }
 
-void AnswerConfiguration(hosting::PluginHost &host, const std::vector<MarkerSetting> &settings) {
+void AnswerConfiguration(PluginHost &host, const std::vector<MarkerSetting> &settings) {
     CommandLineAnswers answers;
     answers.AnswerDialogWith(settings);
-    host.Configure(answers, kFirstCommand);
+    const SettingsOutcome outcome = host.Configure(answers, kFirstCommand);
+    // A failed save is said in one line; it also tells of a hive not read.
+    if (outcome.saveFailure) throw CommandError(outcome.saveFailure->full);
+    WarnOf(outcome);
     if (!answers.dialogAnswered()) throw CommandError("the plug-in showed no dialog");
 }
 

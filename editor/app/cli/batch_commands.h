@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editor/app/cli/options.h"
-#include "editor/hosting/plugin_host.h"
+#include "editor/app/host/plugin_host.h"
 
 namespace quillet::app {
 
@@ -15,12 +15,14 @@ namespace quillet::app {
 // -i or -s the files are one text, as sed reads them; with either, each is
 // commented on its own and one that fails does not stop the others. Gives
 // the exit status: non-zero when any file failed (each reported).
-int CommentFiles(hosting::PluginHost &host, const Options &options);
+int CommentFiles(PluginHost &host, const Options &options);
 // --list: the items of the plug-in's menu, numbered from 1.
-void ListMenuItems(hosting::PluginHost &host, std::FILE *out);
+void ListMenuItems(PluginHost &host, std::FILE *out);
 // Prints "quillet-edit: MESSAGE" as one line on standard error.
 void ReportError(const std::string &message);
+// The same, as "quillet-edit: warning: MESSAGE".
+void ReportWarning(const std::string &message);
 // --set: fills the configuration dialog's fields and presses Ok.
-void AnswerConfiguration(hosting::PluginHost &host, const std::vector<MarkerSetting> &settings);
+void AnswerConfiguration(PluginHost &host, const std::vector<MarkerSetting> &settings);
 
 }  // namespace quillet::app

@@ -1,7 +1,10 @@
 #include "editor/app/tui/editor_app.h"
 
+#include <cstdio>
+
 #include "editor/app/command_error.h"
-#include "editor/app/io/file_bytes.h"
+#include "editor/app/io/bounded_read.h"
+#include "editor/app/io/opened_file.h"
 #include "editor/app/tui/curses.h"
 #include "editor/app/tui/editor_session.h"
 #include "editor/app/tui/glyphs.h"
@@ -10,28 +13,39 @@
 
 namespace quillet::app {
 
-int RunEditor(hosting::PluginHost &host, const std::string &path, int tabSize) {
+int RunEditor(PluginHost &host, const std::string &path, int tabSize) {
     editor::EditorModel model;
-    const bool newFile = FileIsMissing(path);
-    if (!newFile && !model.LoadBuffer(ReadFileBytes(path))) {
-        throw CommandError("cannot edit " + path +
-                           ": more lines, or a longer line, than it can count");
+    tui::FileOnDisk onDisk;
+    if (!FileIsMissing(path)) {
+        const OpenedFile file = OpenRegularFile(path, Locking::None);
+        if (!model.LoadBuffer(ReadAllBytes(file.file.get(), file.status, path))) {
+            throw CommandError("cannot edit " + path +
+                               ": more lines, or a longer line, than it can count");
+        }
+        onDisk.status = file.status;
     }
     model.SetTabSize(tabSize);
     tui::SetTabSize(model.TabSize());
     tui::TerminalSession terminal;
-    tui::EditorSession session(host, path, std::move(model), newFile);
+    tui::EditorSession session(host, path, std::move(model), onDisk);
     session.Run();
     return 0;
 }
 
-int RunConfigurationDialog(hosting::PluginHost &host) {
-    tui::TerminalSession terminal;
-    tui::TerminalUi ui([] {
-        erase();
-        refresh();
-    });
-    host.Configure(ui, 0);
+int RunConfigurationDialog(PluginHost &host) {
+    SettingsOutcome outcome;
+    {
+        tui::TerminalSession terminal;
+        tui::TerminalUi ui([] {
+            erase();
+            refresh();
+        });
+        outcome = host.Configure(ui, 0);
+    }
+    // Said once the terminal is back to normal; a failed save in one line.
+    if (outcome.saveFailure) throw CommandError(outcome.saveFailure->full);
+    if (outcome.readWarning)
+        std::fprintf(stderr, "quillet-edit: warning: %s\n", outcome.readWarning->full.c_str());
     return 0;
 }
 

@@ -2,14 +2,14 @@
 // The terminal side of quillet-edit.
 #include <string>
 
-#include "editor/hosting/plugin_host.h"
+#include "editor/app/host/plugin_host.h"
 
 namespace quillet::app {
 
 // Opens `path` in the terminal editor (a file that does not exist yet starts
 // empty); returns the exit status.
-int RunEditor(hosting::PluginHost &host, const std::string &path, int tabSize);
+int RunEditor(PluginHost &host, const std::string &path, int tabSize);
 // Shows the plug-in's configuration dialog on its own.
-int RunConfigurationDialog(hosting::PluginHost &host);
+int RunConfigurationDialog(PluginHost &host);
 
 }  // namespace quillet::app

@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "editor/app/command_error.h"
-#include "editor/app/io/atomic_write.h"
-#include "editor/app/io/file_bytes.h"
+#include "editor/app/io/file_replacement.h"
 #include "editor/app/io/file_sink.h"
+#include "editor/app/io/opened_file.h"
 #include "editor/app/tui/block_deletion.h"
 #include "editor/app/tui/curses.h"
 #include "editor/app/tui/cursor_motion.h"
@@ -54,11 +54,13 @@ bool ReadPlace(std::string_view text, int &line, int &column) {
 
 }  // namespace
 
-EditorSession::EditorSession(hosting::PluginHost &host, std::string path, editor::EditorModel model,
-                             bool newFile)
-    : host_(host), model_(std::move(model)), newFile_(newFile) {
+EditorSession::EditorSession(PluginHost &host, std::string path, editor::EditorModel model,
+                             FileOnDisk onDisk)
+    : host_(host), onDisk_(std::move(onDisk)), model_(std::move(model)),
+      newFile_(!onDisk_.status) {
     SetPath(std::move(path));
-    if (newFile) view_.message = "new file: it is written when saved";
+    if (!onDisk_.status) view_.message = "new file: it is written when saved";
+    Report(host_.CheckSettings());
 }
 
 void EditorSession::SetPath(std::string path) {
@@ -359,36 +361,52 @@ void EditorSession::GoToLine() {
     model_.SetCursor({to, text::ByteOfChar(model_.LineText(to), column - 1)});
 }
 
-bool EditorSession::WriteTo(const std::string &path, std::string &error) {
+EditorSession::Written EditorSession::WriteTo(const std::string &path, bool asked,
+                                              std::string &error) {
     // A file this session started ends its last line, as a text file does;
     // a file that was there keeps its bytes as they were.
     const int last = model_.LineCount() - 1;
     const bool endLastLine = newFile_ && !model_.LineText(last).empty();
     const std::string_view ending = editor::EndingBytes(model_.DominantEnding());
     try {
-        WriteFileAtomically(path, [&](std::FILE *out) {
+        const OpenedFile file =
+            FileIsMissing(path) ? OpenFolderFor(path) : OpenRegularFile(path, Locking::Exclusive);
+        if (file.exists()) {
+            RemoveStaleTemporaries(file.folder.get(), file.name);
+            const std::string name = BaseName(path);
+            if (!asked && (!onDisk_.status || !SameVersion(*onDisk_.status, file.status)) &&
+                !Confirm(name + " changed on disk since it was opened. Overwrite it? (y/n)")) {
+                return Written::Declined;
+            }
+            if (!asked && IsReadOnly(file) &&
+                !Confirm(name + " is read-only. Replace it anyway? (y/n)")) {
+                return Written::DeclinedReadOnly;
+            }
+        }
+        const Replacement replaced = ReplaceContent(file, [&](std::FILE *out) {
             return WriteModelText(model_, out) &&
                    (!endLastLine || std::fwrite(ending.data(), 1, ending.size(), out) == ending.size());
         });
+        onDisk_.status = replaced.written;
+        for (const std::string &warning : replaced.warnings) error += "; " + warning;
     } catch (const CommandError &failure) {
         error = failure.what();
-        return false;
+        return Written::Failed;
     }
     model_.MarkSaved();
-    return true;
+    return Written::Yes;
 }
 
 bool EditorSession::Save() {
-    // Replacing the file would go round its permissions (the folder allows
-    // the rename): a read-only file is saved elsewhere.
-    if (view_.readOnly) {
+    std::string error;
+    switch (WriteTo(path_, false, error)) {
+    case Written::Yes: view_.message = "saved" + error; return true;
+    case Written::Declined: view_.message = "not saved"; return false;
+    case Written::DeclinedReadOnly:
+        // Not over its permissions, then: elsewhere.
         view_.message = path_ + " is read-only: save the text under another name";
         return SaveAs();
-    }
-    std::string error;
-    if (WriteTo(path_, error)) {
-        view_.message = "saved";
-        return true;
+    case Written::Failed: break;
     }
     view_.message = error;
     return SaveAs();
@@ -413,12 +431,15 @@ bool EditorSession::SaveAs() {
             continue;
         }
         std::string error;
-        if (WriteTo(path, error)) {
+        // Another name was confirmed above; the file's own is asked about as
+        // a save is.
+        const Written written = WriteTo(path, path != path_, error);
+        if (written == Written::Yes) {
             SetPath(path);
-            view_.message = "saved as " + path;
+            view_.message = "saved as " + path + error;
             return true;
         }
-        view_.message = error;
+        view_.message = written == Written::Failed ? error : "not saved";
     }
 }
 
@@ -483,7 +504,7 @@ void EditorSession::RunPluginCommand(TerminalUi &ui, int item) {
     const editor::TextPosition cursor = model_.Cursor();
     const int charColumn = text::CharOfByte(model_.LineText(cursor.line), cursor.pos);
     const uint64_t edits = model_.EditCount();
-    host_.OpenFromEditor(model_, ui, item);
+    Report(host_.OpenFromEditor(model_, ui, item));
     if (model_.EditCount() != edits) {
         ForgetSelection();
         model_.ClearBlock();
@@ -496,7 +517,14 @@ void EditorSession::RunPluginCommand(TerminalUi &ui, int item) {
 void EditorSession::OpenConfigurationMenu() {
     const hosting::PluginMenus menus = host_.Menus();
     RunChosen("Plug-in settings", menus.configurations, "the plug-in has no settings",
-              [this](TerminalUi &ui, int item) { host_.Configure(ui, item); });
+              [this](TerminalUi &ui, int item) { Report(host_.Configure(ui, item)); });
+}
+
+void EditorSession::Report(const SettingsOutcome &outcome) {
+    if (outcome.saveFailure)
+        view_.message = outcome.saveFailure->brief;
+    else if (outcome.readWarning)
+        view_.message = outcome.readWarning->brief;
 }
 
 void EditorSession::RunChosen(const char *title, const std::vector<std::string> &entries,

@@ -1,11 +1,13 @@
 #pragma once
 // One file open in the terminal editor: the key loop, editing, marking
 // blocks, the clipboard, search, saving, and the plug-in's menus.
+#include <sys/stat.h>
+
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "editor/hosting/plugin_host.h"
+#include "editor/app/host/plugin_host.h"
 #include "editor/app/tui/clipboard.h"
 #include "editor/app/tui/editor_view.h"
 #include "editor/app/tui/keys.h"
@@ -16,9 +18,14 @@
 
 namespace quillet::app::tui {
 
+// What the editor knows of the file it edits, as it was read or last saved.
+struct FileOnDisk {
+    std::optional<struct stat> status;  // none for a new file
+};
+
 class EditorSession {
 public:
-    EditorSession(hosting::PluginHost &host, std::string path, editor::EditorModel model, bool newFile);
+    EditorSession(PluginHost &host, std::string path, editor::EditorModel model, FileOnDisk onDisk);
     // Runs until the user quits.
     void Run();
 
@@ -55,11 +62,17 @@ private:
     bool Save();
     // Asks for a path until the text is written there or the user gives up.
     bool SaveAs();
-    bool WriteTo(const std::string &path, std::string &error);
+    enum class Written { Yes, Failed, Declined, DeclinedReadOnly };
+    // Replaces (or makes) the file at `path`. `asked`: the user already said
+    // yes to replacing it; otherwise a file changed on disk since it was
+    // read, or read-only, is replaced only after a yes.
+    Written WriteTo(const std::string &path, bool asked, std::string &error);
     void SetPath(std::string path);
     void Quit();
     void OpenPluginMenu();
     void OpenConfigurationMenu();
+    // Says in the status line what became of the settings in a plug-in call.
+    void Report(const SettingsOutcome &outcome);
     // Drops the marking state after the text changed under it.
     void ForgetSelection();
     // Typing or deleting with a block marked first removes the block; true
@@ -74,8 +87,9 @@ private:
     void RunChosen(const char *title, const std::vector<std::string> &entries, const char *whenNone,
                    const std::function<void(TerminalUi &, int)> &run);
 
-    hosting::PluginHost &host_;
+    PluginHost &host_;
     std::string path_;
+    FileOnDisk onDisk_;
     editor::EditorModel model_;
     ViewState view_;
     std::optional<editor::TextPosition> anchor_;

@@ -1,0 +1,288 @@
+#include "editor/app/io/file_replacement.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <set>
+
+#include "editor/app/command_error.h"
+#include "editor/app/io/file_ops.h"
+#include "editor/app/io/unique_fd.h"
+
+namespace quillet::app {
+namespace {
+
+constexpr const char *kTemporaryMark = ".quillet-tmp-";
+constexpr size_t kNameRoom = 200;  // of a name's 255 bytes, with the mark and suffix
+constexpr int kNameAttempts = 100;
+constexpr const char *kAccessAcl = "system.posix_acl_access";
+
+[[noreturn]] void FailWrite(const std::string &name, int error) {
+    throw CommandError("cannot write " + name + ": " + std::strerror(error));
+}
+
+std::string TemporaryPrefix(const std::string &name) {
+    std::string prefix(".");
+    prefix.append(name, 0, kNameRoom);
+    prefix.append(kTemporaryMark);
+    return prefix;
+}
+
+std::string RandomSuffix() {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[8] = {};
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        // Without the entropy source the names only need to differ.
+        static unsigned counter = 0;
+        const unsigned seed = static_cast<unsigned>(getpid()) * 2654435761u + counter++;
+        std::memcpy(bytes, &seed, sizeof seed);
+    }
+    std::string suffix;
+    for (const unsigned char byte : bytes) suffix += kLetters[byte % (sizeof kLetters - 1)];
+    return suffix;
+}
+
+// The new file while it is written: unnamed when the system allows it, else
+// under a temporary name of ours that is removed on failure.
+class NewFile {
+public:
+    NewFile(const OpenedFile &target, mode_t mode) : target_(target) {
+        if (access("/proc/self/fd", X_OK) == 0) {
+            fd_ = UniqueFd(Ops().openat(target.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+            if (fd_.valid()) return;
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail(errno);
+        }
+        for (int attempt = 0; attempt < kNameAttempts && !fd_.valid(); ++attempt) {
+            const std::string name = TemporaryPrefix(target.name) + RandomSuffix();
+            fd_ = UniqueFd(Ops().openat(target.folder.get(), name.c_str(),
+                                        O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, mode));
+            if (fd_.valid()) temporaryName_ = name;
+            else if (errno != EEXIST) Fail(errno);
+        }
+        if (!fd_.valid()) Fail(EEXIST);
+    }
+    ~NewFile() {
+        if (temporaryName_) Ops().unlinkat(target_.folder.get(), temporaryName_->c_str(), 0);
+    }
+    NewFile(const NewFile &) = delete;
+    NewFile &operator=(const NewFile &) = delete;
+
+    int fd() const { return fd_.get(); }
+    [[noreturn]] void Fail(int error) const { FailWrite(target_.shownName, error); }
+
+    void Write(const ContentWriter &write) {
+        const int copy = dup(fd_.get());
+        if (copy < 0) Fail(errno);
+        std::FILE *stream = Ops().writeStream(copy);
+        if (stream == nullptr) {
+            const int error = errno;
+            close(copy);
+            Fail(error);
+        }
+        errno = 0;
+        int error = 0;
+        if (!write(stream) || std::fflush(stream) != 0) error = errno != 0 ? errno : EIO;
+        if (std::fclose(stream) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+        if (error != 0) Fail(error);
+    }
+
+    // Gives the finished file the target's name. `replace`: over the file
+    // there now; otherwise only where no file is.
+    void Publish(bool replace) {
+        const int folder = target_.folder.get();
+        const char *name = target_.name.c_str();
+        if (!temporaryName_) {
+            const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+            if (!replace) {
+                if (Ops().linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW) != 0) Fail(errno);
+                return;
+            }
+            // A name of its own first: a link cannot replace a file.
+            for (int attempt = 0; attempt < kNameAttempts && !temporaryName_; ++attempt) {
+                const std::string temporary = TemporaryPrefix(target_.name) + RandomSuffix();
+                if (Ops().linkat(AT_FDCWD, self.c_str(), folder, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                    temporaryName_ = temporary;
+                } else if (errno != EEXIST) {
+                    Fail(errno);
+                }
+            }
+            if (!temporaryName_) Fail(EEXIST);
+        }
+        const char *from = temporaryName_->c_str();
+        if (Ops().renameat2(folder, from, folder, name, replace ? 0 : RENAME_NOREPLACE) != 0) {
+            if (replace || errno != EINVAL) Fail(errno);
+            // No RENAME_NOREPLACE here: a link does the same.
+            if (Ops().linkat(folder, from, folder, name, 0) != 0) Fail(errno);
+            Ops().unlinkat(folder, from, 0);
+        }
+        temporaryName_.reset();
+    }
+
+private:
+    const OpenedFile &target_;
+    UniqueFd fd_;
+    std::optional<std::string> temporaryName_;
+};
+
+std::optional<std::string> XattrNames(int fd, const std::string &shownName) {
+    for (int attempt = 0;; ++attempt) {
+        const ssize_t size = Ops().flistxattr(fd, nullptr, 0);
+        if (size < 0) {
+            if (errno == ENOTSUP) return std::nullopt;
+            throw CommandError("cannot read the extended attributes of " + shownName + ": " +
+                               std::strerror(errno));
+        }
+        std::string names(static_cast<size_t>(size), '\0');
+        const ssize_t got = size == 0 ? 0 : Ops().flistxattr(fd, names.data(), names.size());
+        if (got < 0 && errno == ERANGE && attempt < 4) continue;  // grew meanwhile
+        if (got < 0) {
+            throw CommandError("cannot read the extended attributes of " + shownName + ": " +
+                               std::strerror(errno));
+        }
+        names.resize(static_cast<size_t>(got));
+        return names;
+    }
+}
+
+// Every extended attribute of `from` onto `to`; an access ACL that `to` got
+// from its folder's default ACL, and `from` does not have, is removed.
+void CopyXattrs(int from, int to, const std::string &shownName) {
+    const std::optional<std::string> names = XattrNames(from, shownName);
+    std::set<std::string> copied;
+    if (names) {
+        for (size_t at = 0; at < names->size();) {
+            const std::string name = names->c_str() + at;
+            at += name.size() + 1;
+            if (name.empty()) continue;
+            std::string value;
+            ssize_t got = -1;
+            for (int attempt = 0; attempt < 4; ++attempt) {
+                const ssize_t size = Ops().fgetxattr(from, name.c_str(), nullptr, 0);
+                if (size < 0) break;
+                value.assign(static_cast<size_t>(size), '\0');
+                got = size == 0 ? 0 : Ops().fgetxattr(from, name.c_str(), value.data(), value.size());
+                if (got >= 0 || errno != ERANGE) break;
+            }
+            if (got < 0) {
+                if (errno == ENODATA) continue;  // removed meanwhile
+                throw CommandError("cannot read the extended attribute " + name + " of " +
+                                   shownName + ": " + std::strerror(errno));
+            }
+            if (Ops().fsetxattr(to, name.c_str(), value.data(), static_cast<size_t>(got), 0) != 0) {
+                throw CommandError("cannot keep the extended attribute " + name + " of " +
+                                   shownName + ": " + std::strerror(errno) +
+                                   "; the file is left as it was");
+            }
+            copied.insert(name);
+        }
+    }
+    if (copied.count(kAccessAcl) == 0) Ops().fremovexattr(to, kAccessAcl);
+}
+
+std::string Octal(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+// Owner and group first (changing them clears setuid/setgid), then the mode.
+void KeepOwnerAndMode(const NewFile &file, const struct stat &old, const std::string &shownName,
+                      std::vector<std::string> &warnings) {
+    struct stat now {};
+    if (Ops().fstat(file.fd(), &now) != 0) file.Fail(errno);
+    if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+        // Keeping the owner needs privileges; the group often works alone.
+        if (Ops().fchown(file.fd(), old.st_uid, old.st_gid) != 0) {
+            Ops().fchown(file.fd(), static_cast<uid_t>(-1), old.st_gid);
+        }
+        if (Ops().fstat(file.fd(), &now) != 0) file.Fail(errno);
+        if (now.st_uid != old.st_uid) {
+            warnings.push_back("the owner of " + shownName + " could not be kept: it is now yours");
+        }
+        if (now.st_gid != old.st_gid) warnings.push_back("the group of " + shownName + " could not be kept");
+    }
+    if (Ops().fchmod(file.fd(), old.st_mode & 07777) != 0) file.Fail(errno);
+    if (Ops().fstat(file.fd(), &now) != 0) file.Fail(errno);
+    if ((now.st_mode & 07777) != (old.st_mode & 07777)) {
+        warnings.push_back("the mode of " + shownName + " could not be kept: " + Octal(now.st_mode) +
+                           " instead of " + Octal(old.st_mode));
+    }
+}
+
+// What the new file may take the place of.
+enum class Over { TheFileRead, Anything, Nothing };
+
+// A new file at `destination`'s name with the owner, mode and attributes of
+// `like` (none: a new file's).
+Replacement WriteNewFile(const OpenedFile &destination, const OpenedFile *like, Over over,
+                         const ContentWriter &write) {
+    Replacement result;
+    NewFile created(destination, like != nullptr ? 0600 : 0666);
+    created.Write(write);
+    if (like != nullptr) {
+        KeepOwnerAndMode(created, like->status, destination.shownName, result.warnings);
+        CopyXattrs(like->file.get(), created.fd(), destination.shownName);
+    }
+    if (Ops().fsync(created.fd()) != 0) created.Fail(errno);
+    if (Ops().fstat(created.fd(), &result.written) != 0) created.Fail(errno);
+    if (over == Over::TheFileRead &&
+        !NameStillRefersTo(destination.folder.get(), destination.name, destination.status)) {
+        throw CommandError("cannot write " + destination.shownName +
+                           ": another program replaced it meanwhile; it is left as that program made it");
+    }
+    created.Publish(over != Over::Nothing);
+    // Makes the rename itself durable; a folder that cannot be synced is no
+    // reason to report the write as failed.
+    Ops().fsync(destination.folder.get());
+    return result;
+}
+
+}  // namespace
+
+Replacement ReplaceContent(const OpenedFile &file, const ContentWriter &write) {
+    if (!file.exists()) return WriteNewFile(file, nullptr, Over::Nothing, write);
+    Replacement result = WriteNewFile(file, &file, Over::TheFileRead, write);
+    if (file.status.st_nlink > 1) {
+        const auto others = static_cast<unsigned long>(file.status.st_nlink - 1);
+        result.warnings.push_back(file.shownName + " had " + std::to_string(others) +
+                                  (others == 1 ? " other hard link" : " other hard links") +
+                                  ": the new text is under this name only, the others keep the old text");
+    }
+    return result;
+}
+
+Replacement WriteBackup(const std::string &path, const OpenedFile &original,
+                        const ContentWriter &write) {
+    const OpenedFile backup = OpenFolderFor(path);
+    // The original's lock keeps other edits, and their backups, waiting.
+    RemoveStaleTemporaries(backup.folder.get(), backup.name);
+    return WriteNewFile(backup, &original, Over::Anything, write);
+}
+
+void RemoveStaleTemporaries(int folder, const std::string &name) {
+    const int listed = Ops().openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (listed < 0) return;
+    DIR *entries = fdopendir(listed);
+    if (entries == nullptr) {
+        Ops().close(listed);
+        return;
+    }
+    const std::string prefix = TemporaryPrefix(name);
+    const uid_t self = geteuid();
+    while (const dirent *entry = readdir(entries)) {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+        struct stat status {};
+        if (Ops().fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        // Only regular files of this user: nobody else's, nothing else.
+        if (S_ISREG(status.st_mode) && status.st_uid == self) Ops().unlinkat(folder, entry->d_name, 0);
+    }
+    closedir(entries);
+}
+
+}  // namespace quillet::app

@@ -1,0 +1,184 @@
+#include "editor/app/io/opened_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "editor/app/command_error.h"
+#include "editor/app/io/file_ops.h"
+
+namespace quillet::app {
+namespace {
+
+// Renames by other programs between looking and opening are retried this
+// many times before giving up.
+constexpr int kOpenAttempts = 8;
+// Another quillet-edit holding the lock is waited for this long.
+constexpr auto kLockWait = std::chrono::seconds(60);
+
+[[noreturn]] void Fail(const std::string &name, int error) {
+    throw CommandError("cannot read " + name + ": " + std::strerror(error));
+}
+
+[[noreturn]] void FailNotRegular(const std::string &name, mode_t mode) {
+    throw CommandError("cannot edit " + name + ": " + FileKindName(mode) +
+                       ", not a regular file");
+}
+
+struct Location {
+    std::string folder;
+    std::string name;
+};
+
+// The folder and final name of `path`; a path naming a folder is refused.
+Location Split(const std::string &path, const std::string &shownName) {
+    const size_t slash = path.rfind('/');
+    Location where{".", path};
+    if (slash != std::string::npos) {
+        where = {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+    }
+    if (where.name.empty() || where.name == "." || where.name == "..") {
+        FailNotRegular(shownName, S_IFDIR);
+    }
+    return where;
+}
+
+UniqueFd OpenFolder(const std::string &folder, const std::string &shownName) {
+    UniqueFd fd(Ops().openat(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    if (!fd.valid()) Fail(shownName, errno);
+    return fd;
+}
+
+bool SameFile(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Polls, so that a holder that never lets go ends in an error, not a hang.
+void TakeLock(int fd, const std::string &shownName) {
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    auto pause = std::chrono::milliseconds(1);
+    while (Ops().flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) Fail(shownName, errno);
+        if (std::chrono::steady_clock::now() >= deadline) {
+            throw CommandError("cannot edit " + shownName +
+                               ": another program keeps it locked (waited 60 s)");
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
+}
+
+std::string ResolvedOnce(const std::string &path) {
+    std::unique_ptr<char, decltype(&std::free)> target(realpath(path.c_str(), nullptr), &std::free);
+    if (!target) Fail(path, errno);
+    return target.get();
+}
+
+}  // namespace
+
+const char *FileKindName(mode_t mode) {
+    switch (mode & S_IFMT) {
+    case S_IFREG: return "a regular file";
+    case S_IFDIR: return "a folder";
+    case S_IFIFO: return "a FIFO";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    case S_IFSOCK: return "a socket";
+    case S_IFLNK: return "a symbolic link";
+    default: return "of an unknown kind";
+    }
+}
+
+bool NameStillRefersTo(int folder, const std::string &name, const struct stat &status) {
+    struct stat now {};
+    return Ops().fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+           SameFile(now, status);
+}
+
+OpenedFile OpenRegularFile(const std::string &path, Locking locking) {
+    if (path.empty()) Fail(path, ENOENT);
+    std::string resolved = path;
+    bool followedLink = false;
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        const Location where = Split(resolved, path);
+        OpenedFile opened;
+        opened.shownName = path;
+        opened.folder = OpenFolder(where.folder, path);
+        opened.name = where.name;
+
+        // A first look, so that a device or FIFO is refused without being
+        // opened; what counts is the fstat of what was opened.
+        struct stat seen {};
+        if (Ops().fstatat(opened.folder.get(), where.name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
+            Fail(path, errno);
+        }
+        if (S_ISLNK(seen.st_mode)) {
+            if (followedLink) {
+                resolved = path;  // replaced by a link again: start over
+                followedLink = false;
+                continue;
+            }
+            resolved = ResolvedOnce(path);
+            followedLink = true;
+            --attempt;
+            continue;
+        }
+        if (!S_ISREG(seen.st_mode)) FailNotRegular(path, seen.st_mode);
+
+        opened.file = UniqueFd(Ops().openat(opened.folder.get(), where.name.c_str(),
+                                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+        if (!opened.file.valid()) {
+            if (errno == ELOOP) continue;  // made a link since the look
+            Fail(path, errno);
+        }
+        if (Ops().fstat(opened.file.get(), &opened.status) != 0) Fail(path, errno);
+        if (!S_ISREG(opened.status.st_mode)) FailNotRegular(path, opened.status.st_mode);
+        const int flags = fcntl(opened.file.get(), F_GETFL);
+        if (flags >= 0) fcntl(opened.file.get(), F_SETFL, flags & ~O_NONBLOCK);
+
+        if (locking == Locking::Exclusive) {
+            TakeLock(opened.file.get(), path);
+            // The name may have been given to a new file while we waited.
+            if (!NameStillRefersTo(opened.folder.get(), opened.name, opened.status)) continue;
+            // Another editor may have written it before letting go.
+            if (Ops().fstat(opened.file.get(), &opened.status) != 0) Fail(path, errno);
+        }
+        return opened;
+    }
+    throw CommandError("cannot edit " + path + ": other programs keep replacing it");
+}
+
+OpenedFile OpenFolderFor(const std::string &path) {
+    const Location where = Split(path, path);
+    OpenedFile opened;
+    opened.shownName = path;
+    opened.folder = OpenFolder(where.folder, path);
+    opened.name = where.name;
+    return opened;
+}
+
+bool FileIsMissing(const std::string &path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) != 0 && errno == ENOENT;
+}
+
+bool SameVersion(const struct stat &a, const struct stat &b) {
+    return SameFile(a, b) && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+bool IsReadOnly(const OpenedFile &file) {
+    if (!file.exists()) return false;
+    if ((file.status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+    return faccessat(file.folder.get(), file.name.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+}  // namespace quillet::app

@@ -1,0 +1,51 @@
+#pragma once
+// A file opened once for editing: the descriptor everything is read from,
+// what fstat said about it, and the folder (a descriptor) and name under
+// which it is replaced. A symbolic link is resolved once, to its target; the
+// final name is opened without following links, so the file read is the
+// file whose name is replaced.
+#include <sys/stat.h>
+
+#include <string>
+
+#include "editor/app/io/unique_fd.h"
+
+namespace quillet::app {
+
+struct OpenedFile {
+    std::string shownName;  // as the user gave it, for messages
+    UniqueFd folder;        // holds `name`
+    std::string name;       // a single name within `folder`
+    UniqueFd file;          // read-only; not valid for a file yet to be made
+    struct stat status {};  // of `file`
+
+    bool exists() const { return file.valid(); }
+};
+
+enum class Locking { None, Exclusive };
+
+// Opens a regular file: anything else (FIFO, device, socket, folder) is
+// refused before it is read. With Locking::Exclusive the file is held under
+// an advisory lock, taken once the name is seen to still refer to the locked
+// file, and kept until the OpenedFile goes. Throws CommandError.
+OpenedFile OpenRegularFile(const std::string &path, Locking locking);
+
+// The folder a new file at `path` goes into; `file` is not valid.
+OpenedFile OpenFolderFor(const std::string &path);
+
+// True when the file does not exist (as opposed to existing unreadably).
+bool FileIsMissing(const std::string &path);
+
+// Whether `name` in `folder` is still the file `status` describes.
+bool NameStillRefersTo(int folder, const std::string &name, const struct stat &status);
+
+// The same file with the same size and modification time.
+bool SameVersion(const struct stat &a, const struct stat &b);
+
+// The file cannot be written by this user, or has no write bit at all.
+bool IsReadOnly(const OpenedFile &file);
+
+// What a file is, in words ("a FIFO", "a folder", ...).
+const char *FileKindName(mode_t mode);
+
+}  // namespace quillet::app

@@ -1,0 +1,114 @@
+// The reader and the line splitter: any bytes, read as a regular file or as
+// a stream, in reads cut short at any size and interrupted at will, under a
+// limit that may be below the size. The first two bytes choose the read
+// size, the interruptions, the kind and the limit; the rest is the file.
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/app/command_error.h"
+#include "editor/app/io/bounded_read.h"
+#include "editor/app/io/file_ops.h"
+#include "editor/model/line_record.h"
+#include "editor/model/line_splitter.h"
+#include "fuzz/fuzz_check.h"
+
+namespace {
+
+using namespace quillet::app;
+using quillet::editor::LineEnding;
+using quillet::editor::LineRecord;
+
+size_t readCap = 1;
+unsigned interruptEvery = 0;
+unsigned readsMade = 0;
+size_t bytesRead = 0;
+
+ssize_t ShortRead(int fd, void *data, size_t size) {
+    ++readsMade;
+    if (interruptEvery != 0 && readsMade % interruptEvery == 0) {
+        errno = EINTR;
+        return -1;
+    }
+    const ssize_t got = read(fd, data, std::min(size, readCap));
+    if (got > 0) bytesRead += static_cast<size_t>(got);
+    return got;
+}
+
+void CheckLines(const char *text, size_t size) {
+    std::vector<LineRecord> lines;
+    LineEnding dominant = LineEnding::Lf;
+    FUZZ_REQUIRE(quillet::editor::SplitIntoLines(text, size, lines, dominant));
+    FUZZ_REQUIRE(lines.size() == quillet::editor::CountLineFeeds(text, size) + 1);
+    std::string joined;
+    size_t crlf = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const LineRecord &line = lines[i];
+        FUZZ_REQUIRE(line.length >= 0);
+        const std::string_view content(line.data, static_cast<size_t>(line.length));
+        FUZZ_REQUIRE(content.find('\n') == std::string_view::npos);
+        FUZZ_REQUIRE((line.ending == LineEnding::None) == (i + 1 == lines.size()));
+        if (line.ending == LineEnding::CrLf) ++crlf;
+        // A CR before LF is part of the ending, never of the line.
+        if (line.ending == LineEnding::Lf) FUZZ_REQUIRE(content.empty() || content.back() != '\r');
+        joined.append(content);
+        joined.append(quillet::editor::EndingBytes(line.ending));
+    }
+    FUZZ_REQUIRE(joined.size() == size && std::memcmp(joined.data(), text, size) == 0);
+    FUZZ_REQUIRE((dominant == LineEnding::CrLf) == (crlf * 2 > lines.size() - 1));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size < 2) return 0;
+    readCap = 1 + (data[0] & 0x3F) * 97;
+    interruptEvery = (data[0] >> 6) * 3;
+    const bool asStream = (data[1] & 1) != 0;
+    const size_t bytes = size - 2;
+    // Below, at or above the size; or the real limit.
+    const unsigned choice = (data[1] >> 1) % 4;
+    size_t limit = kMaxTextBytes;
+    if (choice == 0) limit = bytes == 0 ? 0 : bytes - 1;
+    if (choice == 1) limit = bytes;
+    if (choice == 2) limit = bytes + 1;
+
+    const int fd = memfd_create("file_read_fuzz", MFD_CLOEXEC);
+    FUZZ_REQUIRE(fd >= 0);
+    FUZZ_REQUIRE(write(fd, data + 2, bytes) == static_cast<ssize_t>(bytes));
+    lseek(fd, 0, SEEK_SET);
+    struct stat status {};
+    fstat(fd, &status);
+    if (asStream) status.st_mode = S_IFIFO | 0600;
+
+    FileOps ops = RealFileOps();
+    ops.read = ShortRead;
+    UseFileOps(&ops);
+    readsMade = 0;
+    bytesRead = 0;
+    try {
+        const auto buffer = ReadAllBytes(fd, status, "input", limit);
+        FUZZ_REQUIRE(bytes <= limit);
+        FUZZ_REQUIRE(buffer.size() == bytes);
+        FUZZ_REQUIRE(bytes == 0 || std::memcmp(buffer.data(), data + 2, bytes) == 0);
+        FUZZ_REQUIRE(buffer.data()[bytes] == '\0');
+        CheckLines(buffer.data(), buffer.size());
+    } catch (const CommandError &error) {
+        FUZZ_REQUIRE(bytes > limit);
+        FUZZ_REQUIRE(std::strstr(error.what(), "is too large") != nullptr);
+        // Refused while reading: never more than one byte past the limit,
+        // and a regular file not at all.
+        FUZZ_REQUIRE(bytesRead <= limit + 1);
+        if (!asStream) FUZZ_REQUIRE(bytesRead == 0);
+    }
+    UseFileOps(nullptr);
+    close(fd);
+    return 0;
+}

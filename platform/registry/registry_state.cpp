@@ -1,0 +1,211 @@
+#include "platform/registry/registry_state.h"
+
+#include <map>
+#include <utility>
+
+#include "platform/registry/hive_commit.h"
+#include "platform/registry/hive_location.h"
+
+namespace {
+
+struct Batch {
+    bool open = false;
+    std::string path;  // empty: no place
+    HiveSnapshotPointer base;
+    std::vector<PendingWrite> writes;
+    bool refused = false;  // a write could not be kept (recorded)
+};
+
+struct Recorded {
+    bool present = false;
+    HiveFailure failure;
+    std::string path;
+};
+
+Batch batch;
+Recorded recorded[2];
+
+bool IsAtOrBelow(std::string_view key, std::string_view path) {
+    const std::string folded = HiveFolded(key);
+    const std::string asked = HiveFolded(path);
+    return folded == asked ||
+           (folded.size() > asked.size() && folded[asked.size()] == '\\' &&
+            folded.compare(0, asked.size(), asked) == 0);
+}
+
+std::string ValueSlot(const PendingWrite &write) {
+    return HiveFolded(write.keyPath) + '\n' + HiveFolded(write.name);
+}
+
+// The writes that change `base`, grouped by key, in the order first made.
+struct Changes {
+    std::vector<std::string> keyPaths;
+    std::vector<std::vector<const PendingWrite *>> values;  // per key; empty: only the key
+};
+
+Changes RealChanges(const HiveSnapshot &base, const std::vector<PendingWrite> &writes) {
+    // The last write of each value counts.
+    std::map<std::string, const PendingWrite *> last;
+    for (const PendingWrite &write : writes)
+        if (write.setsValue) last[ValueSlot(write)] = &write;
+    Changes changes;
+    std::map<std::string, size_t> keyIndex;
+    auto group = [&](const std::string &keyPath) {
+        const auto [at, added] = keyIndex.emplace(HiveFolded(keyPath), changes.keyPaths.size());
+        if (added) {
+            changes.keyPaths.push_back(keyPath);
+            changes.values.emplace_back();
+        }
+        return at->second;
+    };
+    for (const PendingWrite &write : writes) {
+        if (!write.setsValue) {
+            if (!base.HasKey(write.keyPath)) group(write.keyPath);
+            continue;
+        }
+        if (last[ValueSlot(write)] != &write) continue;
+        const HiveStoredValue *stored = base.Find(write.keyPath, write.name);
+        if (stored != nullptr && *stored == write.value) continue;  // written back as read
+        changes.values[group(write.keyPath)].push_back(&write);
+    }
+    return changes;
+}
+
+bool Commit(const std::string &path, const HiveSnapshot &base,
+            const std::vector<PendingWrite> &writes, bool *keyExisted, HiveFailure *failure) {
+    const Changes changes = RealChanges(base, writes);
+    if (changes.keyPaths.empty()) {
+        if (keyExisted != nullptr) *keyExisted = true;
+        return true;
+    }
+    std::vector<std::vector<HiveValueEdit>> values(changes.keyPaths.size());
+    std::vector<HiveEdit> edits;
+    for (size_t k = 0; k < changes.keyPaths.size(); ++k) {
+        for (const PendingWrite *write : changes.values[k])
+            values[k].push_back({write->name.data(), write->name.size(), write->value.type,
+                                 write->value.data.data(), write->value.data.size()});
+        edits.push_back({changes.keyPaths[k].data(), changes.keyPaths[k].size(), values[k].data(),
+                         values[k].size()});
+    }
+    return HiveCommit(path.c_str(), edits.data(), edits.size(), keyExisted, failure);
+}
+
+}  // namespace
+
+bool RegistryView::HasKey(std::string_view path) const {
+    if (base->HasKey(path)) return true;
+    if (pending != nullptr)
+        for (const PendingWrite &write : *pending)
+            if (IsAtOrBelow(write.keyPath, path)) return true;
+    return false;
+}
+
+const HiveStoredValue *RegistryView::Find(std::string_view keyPath, std::string_view name) const {
+    if (pending != nullptr) {
+        const std::string key = HiveFolded(keyPath);
+        const std::string folded = HiveFolded(name);
+        for (auto write = pending->rbegin(); write != pending->rend(); ++write)
+            if (write->setsValue && HiveFolded(write->keyPath) == key &&
+                HiveFolded(write->name) == folded)
+                return &write->value;
+    }
+    return base->Find(keyPath, name);
+}
+
+bool LocateHive(std::string *path) {
+    char located[kHivePathCapacity];
+    if (!HiveLocate(located, sizeof located)) return false;
+    *path = located;
+    return true;
+}
+
+bool CurrentView(RegistryView *view, bool *noPlace) {
+    *noPlace = false;
+    if (batch.open) {
+        view->base = batch.base;
+        view->pending = &batch.writes;
+        *noPlace = batch.path.empty();
+    } else {
+        std::string path;
+        if (LocateHive(&path)) {
+            view->base = HiveCurrentSnapshot(path.c_str());
+        } else {
+            view->base = std::make_shared<HiveSnapshot>();
+            *noPlace = true;
+        }
+        view->pending = nullptr;
+    }
+    if (*noPlace) RecordFailure(kRegistryRead, HiveFailureOf(kHiveNoPlace));
+    if (view->base->readable()) return true;
+    RecordFailure(kRegistryRead, view->base->failure);
+    return false;
+}
+
+bool ApplyWrite(PendingWrite write, bool *keyExisted, HiveFailure *failure) {
+    RegistryView view;
+    bool noPlace = false;
+    if (!CurrentView(&view, &noPlace) || noPlace) {
+        *failure = noPlace ? HiveFailureOf(kHiveNoPlace) : view.base->failure;
+        RecordFailure(kRegistryCommit, *failure);
+        batch.refused = batch.open;
+        return false;
+    }
+    if (batch.open) {
+        if (keyExisted != nullptr) *keyExisted = view.HasKey(write.keyPath);
+        batch.writes.push_back(std::move(write));
+        return true;
+    }
+    std::string path;
+    LocateHive(&path);
+    const std::vector<PendingWrite> writes{std::move(write)};
+    if (Commit(path, *view.base, writes, keyExisted, failure)) return true;
+    RecordFailure(kRegistryCommit, *failure);
+    return false;
+}
+
+void BeginBatch() {
+    batch = Batch{};
+    batch.open = true;
+    if (LocateHive(&batch.path)) {
+        batch.base = HiveCurrentSnapshot(batch.path.c_str());
+        if (!batch.base->readable()) RecordFailure(kRegistryRead, batch.base->failure);
+    } else {
+        batch.base = std::make_shared<HiveSnapshot>();
+        RecordFailure(kRegistryRead, HiveFailureOf(kHiveNoPlace));
+    }
+}
+
+bool CommitBatch() {
+    if (!batch.open) return true;
+    Batch done = std::move(batch);
+    batch = Batch{};
+    if (done.refused) return false;
+    HiveFailure failure;
+    if (done.writes.empty() || Commit(done.path, *done.base, done.writes, nullptr, &failure))
+        return true;
+    RecordFailure(kRegistryCommit, failure);
+    return false;
+}
+
+void AbortBatch() { batch = Batch{}; }
+
+void RecordFailure(RegistryStep step, const HiveFailure &failure) {
+    Recorded &slot = recorded[step];
+    slot.present = true;
+    slot.failure = failure;
+    if (!LocateHive(&slot.path)) slot.path.clear();
+}
+
+void RefuseWrite() {
+    if (recorded[kRegistryRead].present) recorded[kRegistryCommit] = recorded[kRegistryRead];
+    batch.refused = batch.open;
+}
+
+bool TakeFailure(RegistryStep step, HiveFailure *failure, std::string *path) {
+    Recorded &slot = recorded[step];
+    if (!slot.present) return false;
+    *failure = slot.failure;
+    *path = slot.path;
+    slot = Recorded{};
+    return true;
+}

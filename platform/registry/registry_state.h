@@ -1,0 +1,57 @@
+#pragma once
+// What the five calls read and where their writes go. Outside a batch, reads
+// see the file as it is now and each write is committed at once. Inside one,
+// reads see the snapshot taken at its start with the batch's own writes over
+// it, and the writes wait for the batch's commit, which applies only those
+// that change the snapshot, re-read under the lock: so writers that change
+// different values keep each other's changes.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/registry/hive_failure.h"
+#include "platform/registry/hive_snapshot.h"
+
+enum RegistryStep { kRegistryRead = 0, kRegistryCommit = 1 };
+
+// A value a write sets, or (no value) a key a write makes.
+struct PendingWrite {
+    std::string keyPath;
+    bool setsValue = false;
+    std::string name;
+    HiveStoredValue value;
+};
+
+// The hive as the calls see it now. Null: it cannot be read (recorded).
+struct RegistryView {
+    HiveSnapshotPointer base;
+    const std::vector<PendingWrite> *pending = nullptr;  // the batch's writes, if in one
+
+    bool HasKey(std::string_view path) const;
+    const HiveStoredValue *Find(std::string_view keyPath, std::string_view name) const;
+};
+
+// The view for a call; false when the hive cannot be read (the failure is
+// recorded; *noPlace tells when that is because it has no place).
+bool CurrentView(RegistryView *view, bool *noPlace);
+
+// Applies one write: kept for the batch's commit, or committed now. On
+// failure records it and returns false; *keyExisted (may be null) tells
+// whether a key write found its key there (another process may have been
+// first).
+bool ApplyWrite(PendingWrite write, bool *keyExisted, HiveFailure *failure);
+
+// Records the read failure just recorded as the failure of a write too.
+void RefuseWrite();
+
+void BeginBatch();
+// True when the batch's changes were committed, or there were none.
+bool CommitBatch();
+void AbortBatch();
+
+void RecordFailure(RegistryStep step, const HiveFailure &failure);
+// The last failure of that step since it was taken, with the hive's path;
+// false when there is none. Taking it clears it.
+bool TakeFailure(RegistryStep step, HiveFailure *failure, std::string *path);
+// The hive's path; false when no variable gives a place.
+bool LocateHive(std::string *path);

@@ -1,0 +1,27 @@
+#pragma once
+// A file layer that fails chosen calls: the nth call of a kind gives -1 (or
+// a null stream, or a short write) with a chosen errno; every other call is
+// the real one. Used by the file-layer tests and the save-path fuzz target.
+#include <cstddef>
+#include <vector>
+
+namespace quillet::testing {
+
+enum class FileCall {
+    OpenAt, Fstat, FstatAt, Flock, Read, Fchown, Fchmod, ListXattr, GetXattr, SetXattr,
+    RemoveXattr, Fsync, LinkAt, RenameAt, UnlinkAt, WriteStream, StreamWrite, Count
+};
+
+struct Fault {
+    FileCall call;
+    int nth;  // 0: the first call of that kind
+    int error;
+};
+
+// Puts the faulty layer in place with these faults and zeroed counts.
+void InjectFaults(const std::vector<Fault> &faults);
+// The real layer again.
+void ClearFaults();
+int CallsMade(FileCall call);
+
+}  // namespace quillet::testing

@@ -1,0 +1,230 @@
+// The file layer under injected faults: whatever call fails, the file is as
+// it was and nothing is left beside it; reading stops at the limit without
+// waiting for the end; failures end in words.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <cerrno>
+#include <filesystem>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "editor/app/command_error.h"
+#include "editor/app/failure_text.h"
+#include "editor/app/io/bounded_read.h"
+#include "editor/app/io/file_replacement.h"
+#include "editor/app/io/in_place.h"
+#include "editor/app/io/opened_file.h"
+#include "tests/cli/scratch_folder.h"
+#include "tests/io/faulty_file_ops.h"
+
+namespace {
+
+using namespace quillet::app;
+using namespace quillet::testing;
+namespace fs = std::filesystem;
+
+ContentWriter Writes(const std::string &text) {
+    return [text](std::FILE *out) { return std::fwrite(text.data(), 1, text.size(), out) == text.size(); };
+}
+
+std::vector<std::string> Entries(const fs::path &folder) {
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FileLayerFaults : public ::testing::TestWithParam<Fault> {
+protected:
+    void TearDown() override { ClearFaults(); }
+    ScratchFolder folder;
+};
+
+// Every call of the replacement that can fail, in the order made.
+const Fault kReplacementFaults[] = {
+    {FileCall::OpenAt, 3, EACCES},      // the unnamed new file (after the folder,
+                                        // the file and the folder's listing)
+    {FileCall::WriteStream, 0, ENOMEM}, // its stream
+    {FileCall::StreamWrite, 0, ENOSPC}, // the text
+    {FileCall::Fchmod, 0, EPERM},
+    {FileCall::ListXattr, 0, EIO},
+    {FileCall::GetXattr, 0, EIO},
+    {FileCall::SetXattr, 0, EPERM},
+    {FileCall::Fsync, 0, EIO},
+    {FileCall::FstatAt, 2, ENOENT},     // the name seen before the rename
+    {FileCall::LinkAt, 0, ENOSPC},      // the temporary name
+    {FileCall::RenameAt, 0, EXDEV},
+};
+
+TEST_P(FileLayerFaults, AFailedReplacementLeavesTheFileAsItWas) {
+    const std::string file = folder.Write("text", "old text\n");
+    chmod(file.c_str(), 0640);
+    const bool userAttributes = setxattr(file.c_str(), "user.note", "n", 1, 0) == 0;
+    const Fault fault = GetParam();
+    if (!userAttributes && (fault.call == FileCall::GetXattr || fault.call == FileCall::SetXattr)) {
+        GTEST_SKIP() << "the file system takes no user attributes";
+    }
+    const struct stat before = [&] {
+        struct stat status {};
+        stat(file.c_str(), &status);
+        return status;
+    }();
+    InjectFaults({fault});
+    try {
+        EditInPlace(file, [](const OpenedFile &, quillet::editor::ByteBuffer) { return Writes("new text\n"); });
+        ADD_FAILURE() << "no failure reported";
+    } catch (const CommandError &error) {
+        EXPECT_NE(std::string(error.what()).find(file), std::string::npos) << error.what();
+    }
+    EXPECT_GT(CallsMade(fault.call), fault.nth) << "the fault was never reached";
+    ClearFaults();
+    EXPECT_EQ(ReadBytes(file), "old text\n");
+    EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"text"});
+    struct stat after {};
+    stat(file.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
+std::string FaultName(const ::testing::TestParamInfo<Fault> &info) {
+    static const char *const kNames[] = {"OpenAt",   "Fstat",       "FstatAt", "Flock",     "Read",
+                                         "Fchown",   "Fchmod",      "ListXattr", "GetXattr", "SetXattr",
+                                         "RemoveXattr", "Fsync",    "LinkAt",  "RenameAt",  "UnlinkAt",
+                                         "WriteStream", "StreamWrite"};
+    return std::string(kNames[static_cast<int>(info.param.call)]) + std::to_string(info.param.nth);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCall, FileLayerFaults, ::testing::ValuesIn(kReplacementFaults), FaultName);
+
+// Without O_TMPFILE (some file systems) the new file has a temporary name,
+// which goes again whatever fails.
+TEST(FileLayer, WithoutUnnamedFilesAFailedReplacementRemovesItsTemporaryFile) {
+    ScratchFolder folder;
+    const std::string file = folder.Write("text", "old\n");
+    for (const Fault fault : {Fault{FileCall::StreamWrite, 0, ENOSPC}, Fault{FileCall::Fsync, 0, EIO},
+                              Fault{FileCall::RenameAt, 0, EXDEV}}) {
+        InjectFaults({{FileCall::OpenAt, 3, EOPNOTSUPP}, fault});
+        EXPECT_THROW(EditInPlace(file, [](const OpenedFile &, quillet::editor::ByteBuffer) { return Writes("new\n"); }),
+                     CommandError);
+        ClearFaults();
+        EXPECT_EQ(ReadBytes(file), "old\n");
+        EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"text"});
+    }
+    InjectFaults({{FileCall::OpenAt, 3, EOPNOTSUPP}});
+    EditInPlace(file, [](const OpenedFile &, quillet::editor::ByteBuffer) { return Writes("new\n"); });
+    ClearFaults();
+    EXPECT_EQ(ReadBytes(file), "new\n");
+    EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"text"});
+}
+
+TEST(FileLayer, AFileThatAppearsBeforeANewOneIsSavedIsNotOverwritten) {
+    ScratchFolder folder;
+    const std::string path = (folder.path() / "new.txt").string();
+    const OpenedFile target = OpenFolderFor(path);
+    folder.Write("new.txt", "someone else's\n");
+    EXPECT_THROW(ReplaceContent(target, Writes("mine\n")), CommandError);
+    EXPECT_EQ(ReadBytes(path), "someone else's\n");
+    EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"new.txt"});
+}
+
+TEST(FileLayer, AFileReplacedBeforeTheRenameIsLeftToWhoReplacedIt) {
+    ScratchFolder folder;
+    const std::string path = folder.Write("text", "old\n");
+    const OpenedFile target = OpenRegularFile(path, Locking::Exclusive);
+    folder.Write("other", "theirs\n");
+    fs::rename(folder.path() / "other", path);
+    EXPECT_THROW(ReplaceContent(target, Writes("mine\n")), CommandError);
+    EXPECT_EQ(ReadBytes(path), "theirs\n");
+    EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"text"});
+}
+
+struct Pipe {
+    int read = -1, write = -1;
+    Pipe() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) == 0) {
+            read = fds[0];
+            write = fds[1];
+        }
+    }
+    ~Pipe() {
+        close(read);
+        close(write);
+    }
+};
+
+// The writer stays open: a reader that waited for the end would hang here.
+TEST(BoundedRead, AStreamIsRefusedAsSoonAsItPassesTheLimitNotAtItsEnd) {
+    for (const size_t limit : {size_t{0}, size_t{10}, size_t{60000}}) {
+        const Pipe pipe;
+        const std::string bytes(limit + 1, 'x');
+        ASSERT_EQ(write(pipe.write, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        struct stat status {};
+        fstat(pipe.read, &status);
+        try {
+            ReadAllBytes(pipe.read, status, "the pipe", limit);
+            ADD_FAILURE() << "read past the limit " << limit;
+        } catch (const CommandError &error) {
+            EXPECT_STREQ(error.what(), ("the pipe is too large: more than " + std::to_string(limit) +
+                                        " bytes, the most the editor holds")
+                                           .c_str());
+        }
+    }
+}
+
+TEST(BoundedRead, TextUpToTheLimitReadsWhole) {
+    for (const size_t size : {size_t{0}, size_t{1}, size_t{65535}, size_t{65536}, size_t{300000}}) {
+        Pipe pipe;
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
+        // Fed as it is read, with the writer closed at the end.
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipe.read);
+            size_t done = 0;
+            while (done < size) {
+                const ssize_t put = write(pipe.write, bytes.data() + done, size - done);
+                if (put <= 0) _exit(1);
+                done += static_cast<size_t>(put);
+            }
+            _exit(0);
+        }
+        close(pipe.write);
+        pipe.write = -1;
+        struct stat status {};
+        fstat(pipe.read, &status);
+        const auto buffer = ReadAllBytes(pipe.read, status, "the pipe", size);
+        ASSERT_EQ(buffer.size(), size);
+        EXPECT_TRUE(std::string(buffer.data(), buffer.size()) == bytes) << size;
+        EXPECT_EQ(buffer.data()[size], '\0');
+        waitpid(child, nullptr, 0);
+    }
+}
+
+TEST(BoundedRead, ARegularFileOverTheLimitIsRefusedBeforeAnyRead) {
+    ScratchFolder folder;
+    const std::string path = folder.Write("text", std::string(100, 'x'));
+    const OpenedFile file = OpenRegularFile(path, Locking::None);
+    InjectFaults({});
+    EXPECT_THROW(ReadAllBytes(file.file.get(), file.status, path, 99), CommandError);
+    EXPECT_EQ(CallsMade(FileCall::Read), 0);
+    ClearFaults();
+    EXPECT_EQ(ReadAllBytes(file.file.get(), file.status, path, 100).size(), 100u);
+}
+
+TEST(FailureText, AFailedAllocationIsOutOfMemoryAndEveryMessageOneLine) {
+    EXPECT_EQ(FailureText(std::bad_alloc()), "out of memory");
+    EXPECT_EQ(FailureText(std::bad_array_new_length()), "out of memory");
+    EXPECT_EQ(FailureText(CommandError("cannot read a\nb\r: x")), "cannot read a b : x");
+}
+
+}  // namespace
