@@ -1,4 +1,4 @@
-// The reader and the line splitter: any bytes, read as a regular file or as
+// The reader and the line index: any bytes, read as a regular file or as
 // a stream, in reads cut short at any size and interrupted at will, under a
 // limit that may be below the size. The first two bytes choose the read
 // size, the interruptions, the kind and the limit; the rest is the file.
@@ -16,15 +16,13 @@
 #include "editor/app/command_error.h"
 #include "editor/app/io/bounded_read.h"
 #include "editor/app/io/file_ops.h"
-#include "editor/model/line_record.h"
-#include "editor/model/line_splitter.h"
+#include "editor/model/line_index.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
 
 using namespace quillet::app;
 using quillet::editor::LineEnding;
-using quillet::editor::LineRecord;
 
 size_t readCap = 1;
 unsigned interruptEvery = 0;
@@ -43,26 +41,27 @@ ssize_t ShortRead(int fd, void *data, size_t size) {
 }
 
 void CheckLines(const char *text, size_t size) {
-    std::vector<LineRecord> lines;
-    LineEnding dominant = LineEnding::Lf;
-    FUZZ_REQUIRE(quillet::editor::SplitIntoLines(text, size, lines, dominant));
-    FUZZ_REQUIRE(lines.size() == quillet::editor::CountLineFeeds(text, size) + 1);
+    quillet::editor::LineIndex index;
+    FUZZ_REQUIRE(index.Reset({text, size}));
+    const auto count = static_cast<size_t>(index.LineCount());
+    FUZZ_REQUIRE(count == quillet::editor::CountLineFeeds(text, size) + 1);
     std::string joined;
     size_t crlf = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const LineRecord &line = lines[i];
-        FUZZ_REQUIRE(line.length >= 0);
-        const std::string_view content(line.data, static_cast<size_t>(line.length));
+    for (size_t i = 0; i < count; ++i) {
+        const quillet::editor::LineIndex::Line line = index.At(static_cast<int>(i));
+        const std::string_view content = line.text;
         FUZZ_REQUIRE(content.find('\n') == std::string_view::npos);
-        FUZZ_REQUIRE((line.ending == LineEnding::None) == (i + 1 == lines.size()));
+        FUZZ_REQUIRE((line.ending == LineEnding::None) == (i + 1 == count));
         if (line.ending == LineEnding::CrLf) ++crlf;
         // A CR before LF is part of the ending, never of the line.
         if (line.ending == LineEnding::Lf) FUZZ_REQUIRE(content.empty() || content.back() != '\r');
+        FUZZ_REQUIRE(index.StartOf(static_cast<int>(i)) == joined.size());
         joined.append(content);
         joined.append(quillet::editor::EndingBytes(line.ending));
+        FUZZ_REQUIRE(line.end == joined.size());
     }
     FUZZ_REQUIRE(joined.size() == size && std::memcmp(joined.data(), text, size) == 0);
-    FUZZ_REQUIRE((dominant == LineEnding::CrLf) == (crlf * 2 > lines.size() - 1));
+    FUZZ_REQUIRE((index.DominantEnding() == LineEnding::CrLf) == (crlf * 2 > count - 1));
 }
 
 }  // namespace
