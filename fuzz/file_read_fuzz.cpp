@@ -44,7 +44,15 @@ void CheckLines(const char *text, size_t size) {
     quillet::editor::LineIndex index;
     FUZZ_REQUIRE(index.Reset({text, size}));
     const auto count = static_cast<size_t>(index.LineCount());
-    FUZZ_REQUIRE(count == quillet::editor::CountLineFeeds(text, size) + 1);
+    const quillet::editor::TextScan scan = quillet::editor::ScanText(text, size);
+    FUZZ_REQUIRE(count == scan.lineFeeds + 1);
+    bool plain = true;
+    for (size_t i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        plain = plain && (byte == '\n' || (byte >= 0x20 && byte <= 0x7E));
+    }
+    FUZZ_REQUIRE(scan.plain == plain);
+    FUZZ_REQUIRE(index.Plain() == plain);
     std::string joined;
     size_t crlf = 0;
     for (size_t i = 0; i < count; ++i) {

@@ -43,6 +43,7 @@ void EditorModel::ApplyChange(const TextChange &change) {
 const char *EditorModel::KeepText(std::string_view text) {
     // A marker put on line after line is kept once.
     if (text == lastKept_) return lastKept_.data();
+    keptPlain_ = keptPlain_ && text::IsPlainAscii(text);
     char *kept = arena_.Allocate(text.size());
     std::copy(text.begin(), text.end(), kept);
     lastKept_ = {kept, text.size()};
@@ -191,7 +192,7 @@ bool EditorModel::InsertText(TextPosition at, std::string_view text) {
         ApplyChange(change);
         ReplaceLines(at.line, 1, {&edited, 1});
     }
-    if (kindKnown) knownKind_ = {at.line, generation_, text::Combined(kind, text::ClassifyLine(text))};
+    if (kindKnown && !AllPlain()) knownKind_ = {at.line, generation_, text::Combined(kind, text::ClassifyLine(text))};
     return true;
 }
 

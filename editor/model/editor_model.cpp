@@ -55,6 +55,7 @@ bool EditorModel::Adopt(ByteBuffer bytes) {
     arena_.Clear();
     ops_.clear();
     lastKept_ = {};
+    keptPlain_ = true;
     cursor_ = {};
     block_.Clear();
     journal_.Reset();
@@ -71,6 +72,7 @@ bool EditorModel::SetTabSize(int cells) {
 }
 
 text::LineKind EditorModel::KindOf(int line, std::string_view lineText, bool given) const {
+    if (AllPlain()) return text::LineKind::PlainAscii;
     if (knownKind_.line != line || knownKind_.generation != generation_) {
         knownKind_ = {line, generation_, text::ClassifyLine(given ? lineText : LineText(line))};
     }

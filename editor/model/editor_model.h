@@ -159,6 +159,9 @@ private:
     bool Adopt(ByteBuffer bytes);
     LineSelection ColumnSelectionOn(int line) const;
     text::LineKind KindOf(int line, std::string_view lineText, bool given) const;
+    // Every line is plain ASCII: the loaded text is, and so is all text
+    // kept since (padding is spaces).
+    bool AllPlain() const { return index_.Plain() && keptPlain_; }
     EditorState CurrentState() const { return {cursor_, block_}; }
     void ApplyChange(const TextChange &change);
     // Undoes or redoes the last group, with the cursor and block it kept.
@@ -188,6 +191,7 @@ private:
     TextArena arena_;
     std::vector<LineOp> ops_;
     std::string_view lastKept_;
+    bool keptPlain_ = true;  // all text kept in the arena is plain ASCII
     SegmentTable segments_;
     TextPosition cursor_;
     BlockState block_;

@@ -10,49 +10,71 @@
 
 namespace quillet::editor {
 
-size_t CountLineFeeds(const char *text, size_t size) {
+TextScan ScanText(const char *text, size_t size) {
     size_t count = 0;
     size_t i = 0;
+    bool plain = true;
 #if defined(__SSE2__)
     // Each compare adds 1 to a byte's tally for an LF (all ones is -1); the
-    // tallies are summed every 255 blocks, before one can overflow.
+    // tallies are summed every 255 blocks, before one can overflow. A byte
+    // other than LF below 0x20 (signed: 0x80 and up too) or equal to 0x7F
+    // is not plain.
     const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i erase = _mm_set1_epi8(0x7F);
     const __m128i zero = _mm_setzero_si128();
+    __m128i oddBytes = zero;
     while (size - i >= 16) {
         const size_t blocks = std::min<size_t>((size - i) / 16, 255);
         __m128i tally = zero;
         for (size_t b = 0; b < blocks; ++b, i += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
-            tally = _mm_sub_epi8(tally, _mm_cmpeq_epi8(bytes, lineFeed));
+            const __m128i feeds = _mm_cmpeq_epi8(bytes, lineFeed);
+            tally = _mm_sub_epi8(tally, feeds);
+            const __m128i control = _mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, erase));
+            oddBytes = _mm_or_si128(oddBytes, _mm_andnot_si128(feeds, control));
         }
         const __m128i sums = _mm_sad_epu8(tally, zero);
         count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
                  static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
     }
+    plain = _mm_movemask_epi8(oddBytes) == 0;
 #endif
     // A byte equal to LF becomes 0 after the XOR, and ((x & 7F) + 7F) | x
     // has its high bit clear exactly for 0 bytes; the high bits are summed
-    // by one multiplication.
+    // by one multiplication. With each LF made a space, a byte below 0x20
+    // or above 0x7E sets its top bit in `odd`.
     constexpr uint64_t kOnes = 0x0101010101010101u;
     constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    uint64_t odd = 0;
     for (; size - i >= 8; i += 8) {
         uint64_t word;
         std::memcpy(&word, text + i, sizeof word);
         const uint64_t x = word ^ (kOnes * '\n');
         const uint64_t found = ~(((x & kLow7) + kLow7) | x | kLow7) >> 7;
         count += static_cast<size_t>((found * kOnes) >> 56);
+        const uint64_t spaced = word + found * (' ' - '\n');
+        odd |= ((spaced - kOnes * 0x20) & ~spaced) | (spaced + kOnes) | spaced;
     }
-    for (; i < size; ++i) count += text[i] == '\n' ? 1 : 0;
-    return count;
+    plain = plain && (odd & kHighBits) == 0;
+    for (; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        count += byte == '\n' ? 1 : 0;
+        plain = plain && (byte == '\n' || (byte >= 0x20 && byte <= 0x7E));
+    }
+    return {count, plain};
 }
 
 bool LineIndex::Reset(std::string_view text) {
-    const size_t lineFeeds = CountLineFeeds(text.data(), text.size());
+    const TextScan scan = ScanText(text.data(), text.size());
+    const size_t lineFeeds = scan.lineFeeds;
     if (lineFeeds >= static_cast<size_t>(INT_MAX)) return false;
     LineIndex fresh;
     fresh.text_ = text;
     fresh.count_ = static_cast<int>(lineFeeds) + 1;
     fresh.wide_ = text.size() > UINT32_MAX;
+    fresh.plain_ = scan.plain;
     // Room for every start up front: pages are taken only as starts are
     // written.
     if (fresh.wide_) {
@@ -74,9 +96,8 @@ bool LineIndex::Reset(std::string_view text) {
     return true;
 }
 
-void LineIndex::IndexThrough(int line) const {
+void LineIndex::IndexAhead(int line) const {
     int indexed = static_cast<int>(wide_ ? wideStarts_.size() : narrowStarts_.size());
-    if (indexed > line) return;
     // Lines asked for one after another are indexed some way ahead, a block
     // of bytes at a time, as long as that stays short of a long line's worth.
     constexpr int kLinesAhead = 1024;
@@ -121,29 +142,26 @@ size_t LineIndex::StartOf(int line) const {
     return Indexed(line);
 }
 
-LineIndex::Line LineIndex::At(int line) const {
-    if (line != lastLine_) {
-        const bool last = line + 1 >= count_;
-        IndexThrough(last ? line : line + 1);
-        const size_t start = Indexed(line);
-        const size_t next = last ? text_.size() : Indexed(line + 1);
-        size_t contentEnd = next;
-        LineEnding ending = LineEnding::None;
-        if (!last) {
+void LineIndex::Remember(int line) const {
+    const bool last = line + 1 >= count_;
+    IndexThrough(last ? line : line + 1);
+    const size_t start = Indexed(line);
+    const size_t next = last ? text_.size() : Indexed(line + 1);
+    size_t contentEnd = next;
+    LineEnding ending = LineEnding::None;
+    if (!last) {
+        --contentEnd;
+        ending = LineEnding::Lf;
+        if (contentEnd > start && text_[contentEnd - 1] == '\r') {
             --contentEnd;
-            ending = LineEnding::Lf;
-            if (contentEnd > start && text_[contentEnd - 1] == '\r') {
-                --contentEnd;
-                ending = LineEnding::CrLf;
-            }
+            ending = LineEnding::CrLf;
         }
-        lastLine_ = line;
-        lastStart_ = start;
-        lastLength_ = contentEnd - start;
-        lastEnd_ = next;
-        lastEnding_ = ending;
     }
-    return {{text_.data() + lastStart_, lastLength_}, lastEnding_, lastEnd_};
+    lastLine_ = line;
+    lastStart_ = start;
+    lastLength_ = contentEnd - start;
+    lastEnd_ = next;
+    lastEnding_ = ending;
 }
 
 LineEnding LineIndex::DominantEnding() const {

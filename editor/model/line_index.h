@@ -12,8 +12,13 @@
 
 namespace quillet::editor {
 
-// Line feeds in the bytes.
-size_t CountLineFeeds(const char *text, size_t size);
+// Line feeds in the bytes, and whether every other byte is printable ASCII
+// (no tab, CR or other control byte), in one pass.
+struct TextScan {
+    size_t lineFeeds = 0;
+    bool plain = true;
+};
+TextScan ScanText(const char *text, size_t size);
 
 class LineIndex {
 public:
@@ -28,17 +33,31 @@ public:
     bool Reset(std::string_view text);
 
     int LineCount() const { return count_; }
+    // True when every line's characters are printable ASCII and every line
+    // break is LF: each line is then text::LineKind::PlainAscii.
+    bool Plain() const { return plain_; }
     // The indexed bytes: offsets count from here.
     const char *data() const { return text_.data(); }
     // `line` from 0 to LineCount() - 1.
-    Line At(int line) const;
+    Line At(int line) const {
+        if (line != lastLine_) Remember(line);
+        return {{text_.data() + lastStart_, lastLength_}, lastEnding_, lastEnd_};
+    }
     // Offset of a line's first byte; LineCount() gives the text's size.
     size_t StartOf(int line) const;
     // CRLF when most line breaks of the text are CRLF, else LF.
     LineEnding DominantEnding() const;
 
 private:
-    void IndexThrough(int line) const;
+    // Called for every line a walk reads: the common case, a line indexed
+    // already, stays inline.
+    void IndexThrough(int line) const {
+        const size_t indexed = wide_ ? wideStarts_.size() : narrowStarts_.size();
+        if (static_cast<size_t>(line) >= indexed) IndexAhead(line);
+    }
+    void IndexAhead(int line) const;
+    // Makes `line` the one asked for last.
+    void Remember(int line) const;
     void Push(size_t start) const {
         if (wide_) {
             wideStarts_.push_back(start);
@@ -54,6 +73,7 @@ private:
     std::string_view text_;
     int count_ = 1;
     bool wide_ = false;
+    bool plain_ = true;
     // Starts of lines 0 .. indexed - 1.
     mutable std::vector<uint32_t> narrowStarts_{0};
     mutable std::vector<uint64_t> wideStarts_;

@@ -64,7 +64,14 @@ public:
 
     // `line` from 0 to LineCount() - 1. Lines asked for in order are found
     // without a search.
-    Place Locate(int line) const;
+    Place Locate(int line) const {
+        const size_t found = lastFound_;
+        if (found < segments_.size() && firstLines_[found] <= line &&
+            line < firstLines_[found] + segments_[found].lines) {
+            return {found, line - firstLines_[found]};
+        }
+        return Search(line);
+    }
 
     // Makes room for `extra` more segments, so that the next replacements
     // growing the table by that many cannot fail.
@@ -81,6 +88,8 @@ public:
     void SplitHeadLine(size_t index, uint32_t opsFirst, uint32_t opsCount);
 
 private:
+    Place Search(int line) const;
+
     std::vector<Segment> segments_;
     std::vector<int32_t> firstLines_;
     mutable size_t lastFound_ = 0;

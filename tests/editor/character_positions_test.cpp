@@ -58,6 +58,35 @@ TEST(EditorModelCharacters, ColumnBlockEdgesFollowAnInsertion) {
     EXPECT_EQ(ReportedSelections(model)[0], (LineSelection{3, 4}));
 }
 
+// A plain ASCII text is known to be so from its loading; an insertion of
+// other characters, or a tab, ends that for the lines that hold them, and an
+// undo does not make the counting wrong.
+TEST(EditorModelCharacters, APlainTextCountsCharactersOnceOtherTextGoesIn) {
+    struct Case {
+        const char *inserted;
+        int length;     // of line 1 after the insertion, in characters
+        int afterIt;    // character position just after the inserted text
+        int blockEnd;   // a column block over cells 0-8: its end, in characters
+    };
+    for (const Case &c : {Case{"\xc3\xa9", 7, 3, 8}, Case{"\xe6\x97\xa5", 7, 3, 7}, Case{"\t", 7, 3, 6}}) {
+        SCOPED_TRACE(c.inserted);
+        EditorModel model = LoadedModel("abcdef\nghijkl\n");
+        ASSERT_EQ(SetPosition(model, 0, 2), 1);
+        ASSERT_EQ(InsertText(model, c.inserted), 1);
+        EXPECT_EQ(GetString(model, 0).StringLength, c.length);
+        EXPECT_EQ(GetString(model, 1).StringLength, 6);
+        ASSERT_EQ(SetPosition(model, 0, c.afterIt), 1);
+        ASSERT_EQ(InsertText(model, "/"), 1);
+        EXPECT_EQ(model.LineText(0), std::string("ab") + c.inserted + "/cdef");
+        ASSERT_TRUE(model.SetBlock({BlockKind::Column, 0, 0, 1, 9}));
+        EXPECT_EQ(ReportedSelections(model)[0], (LineSelection{0, c.blockEnd}));
+        EXPECT_EQ(ReportedSelections(model)[1], (LineSelection{0, 6}));
+        ASSERT_TRUE(model.Undo());
+        ASSERT_TRUE(model.Undo());
+        EXPECT_EQ(GetString(model, 0).StringLength, 6);
+    }
+}
+
 TEST(EditorModelCharacters, AByteOrderMarkStaysFirstAndOutOfLineOne) {
     const std::string text = "\xef\xbb\xbfone\ntwo\n";
     EditorModel model = LoadedModel(text);

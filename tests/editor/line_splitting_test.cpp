@@ -81,7 +81,14 @@ TEST_P(EditorModelLines, ServesLinesThroughGetString) {
 INSTANTIATE_TEST_SUITE_P(Texts, EditorModelLines, ::testing::ValuesIn(kSplitCases),
                          [](const auto &info) { return testing::CaseName(info.param.name); });
 
-// Line feeds are counted 64 and 8 bytes at a time: lengths around those
+bool PlainByByte(const std::string &text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte == '\n' || (byte >= 0x20 && byte <= 0x7E);
+    });
+}
+
+// Line feeds are counted 16 and 8 bytes at a time: lengths around those
 // boundaries, runs of nothing but LF, and bytes that differ from LF only in
 // the high bit.
 TEST(EditorModelText, CountsEveryLineFeedWhateverTheLength) {
@@ -95,8 +102,27 @@ TEST(EditorModelText, CountsEveryLineFeedWhateverTheLength) {
     for (const std::string &text : texts) {
         SCOPED_TRACE(text.size());
         const auto lineFeeds = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-        EXPECT_EQ(CountLineFeeds(text.data(), text.size()), lineFeeds);
+        EXPECT_EQ(ScanText(text.data(), text.size()).lineFeeds, lineFeeds);
         EXPECT_EQ(LoadedModel(text).LineCount(), static_cast<int>(lineFeeds) + 1);
+    }
+}
+
+// Plain text is told in the same pass: one byte at either edge of the plain
+// range, or just outside it, at the start, middle or end of texts whose
+// lengths straddle the 16- and 8-byte steps.
+TEST(EditorModelText, TellsPlainTextWhereverTheOddByteIs) {
+    for (size_t length : {1u, 7u, 8u, 9u, 16u, 17u, 24u, 31u, 33u, 4100u}) {
+        std::string plain;
+        for (size_t i = 0; i < length; ++i) plain += "ab c\n~ x"[i % 8];
+        EXPECT_TRUE(ScanText(plain.data(), plain.size()).plain) << length;
+        for (const char odd : {'\x00', '\t', '\r', '\x1f', '\x20', '\x7e', '\x7f', '\x80', '\xff'}) {
+            for (const size_t at : {size_t{0}, length / 2, length - 1}) {
+                std::string text = plain;
+                text[at] = odd;
+                EXPECT_EQ(ScanText(text.data(), text.size()).plain, PlainByByte(text))
+                    << length << " " << at << " " << int(static_cast<unsigned char>(odd));
+            }
+        }
     }
 }
 
