@@ -10,8 +10,9 @@
 namespace quillet::editor {
 namespace {
 
+// One pass, no library call per character: markers are a few bytes.
 bool HasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
+    return std::any_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; });
 }
 
 }  // namespace

@@ -72,7 +72,6 @@ bool EditorModel::SetTabSize(int cells) {
 }
 
 text::LineKind EditorModel::KindOf(int line, std::string_view lineText, bool given) const {
-    if (AllPlain()) return text::LineKind::PlainAscii;
     if (knownKind_.line != line || knownKind_.generation != generation_) {
         knownKind_ = {line, generation_, text::ClassifyLine(given ? lineText : LineText(line))};
     }

@@ -76,9 +76,13 @@ public:
     // The kind of a line's text. The last line asked about is remembered, and
     // kept up to date through insertions, so the commands the plug-in sends
     // for one line scan it once.
-    text::LineKind KindOf(int line) const { return KindOf(line, {}, false); }
+    text::LineKind KindOf(int line) const {
+        return AllPlain() ? text::LineKind::PlainAscii : KindOf(line, {}, false);
+    }
     // The same for a line whose text the caller has at hand.
-    text::LineKind KindOf(int line, std::string_view lineText) const { return KindOf(line, lineText, true); }
+    text::LineKind KindOf(int line, std::string_view lineText) const {
+        return AllPlain() ? text::LineKind::PlainAscii : KindOf(line, lineText, true);
+    }
 
     TextPosition Cursor() const { return cursor_; }
     // False (cursor unchanged) for a line out of range or a negative position;

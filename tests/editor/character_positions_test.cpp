@@ -66,9 +66,9 @@ TEST(EditorModelCharacters, APlainTextCountsCharactersOnceOtherTextGoesIn) {
         const char *inserted;
         int length;     // of line 1 after the insertion, in characters
         int afterIt;    // character position just after the inserted text
-        int blockEnd;   // a column block over cells 0-8: its end, in characters
+        int blockEnd;   // a column block over cells 0-8, padded: its end, in characters
     };
-    for (const Case &c : {Case{"\xc3\xa9", 7, 3, 8}, Case{"\xe6\x97\xa5", 7, 3, 7}, Case{"\t", 7, 3, 6}}) {
+    for (const Case &c : {Case{"\xc3\xa9", 7, 3, 9}, Case{"\xe6\x97\xa5", 7, 3, 8}, Case{"\t", 7, 3, 4}}) {
         SCOPED_TRACE(c.inserted);
         EditorModel model = LoadedModel("abcdef\nghijkl\n");
         ASSERT_EQ(SetPosition(model, 0, 2), 1);
@@ -80,7 +80,7 @@ TEST(EditorModelCharacters, APlainTextCountsCharactersOnceOtherTextGoesIn) {
         EXPECT_EQ(model.LineText(0), std::string("ab") + c.inserted + "/cdef");
         ASSERT_TRUE(model.SetBlock({BlockKind::Column, 0, 0, 1, 9}));
         EXPECT_EQ(ReportedSelections(model)[0], (LineSelection{0, c.blockEnd}));
-        EXPECT_EQ(ReportedSelections(model)[1], (LineSelection{0, 6}));
+        EXPECT_EQ(ReportedSelections(model)[1], (LineSelection{0, 9}));
         ASSERT_TRUE(model.Undo());
         ASSERT_TRUE(model.Undo());
         EXPECT_EQ(GetString(model, 0).StringLength, 6);
