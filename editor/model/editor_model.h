@@ -106,6 +106,9 @@ public:
     // Goes up by one with every edit (not with undo): tells whether a
     // command changed the text.
     uint64_t EditCount() const { return editCount_; }
+    // Changes with every change of the text, undo and loading included: what
+    // is worked out from a line stays right while it is the same.
+    uint64_t TextGeneration() const { return generation_; }
 
     // Edits. Each returns false and changes nothing when its arguments do not
     // fit the text. The cursor and the block follow every edit (text_change.h).
