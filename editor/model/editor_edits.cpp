@@ -172,7 +172,7 @@ void EditorModel::ReplaceLines(int line, int count, std::span<const Segment> wit
     journal_.Reserve(to - from);
     segments_.Reserve(used);
     journal_.Replace(segments_, from, to, replacement);
-    ++generation_;
+    NewGeneration();
 }
 
 bool EditorModel::InsertText(TextPosition at, std::string_view text) {
@@ -226,7 +226,7 @@ bool EditorModel::ContinuesRunAbove(int line, const LineOp &op, const TextChange
     ScopedUndoGroup group(*this);
     // `mine` and `above` stay put: the block and cursor are not in the table.
     ApplyChange(change);
-    ++generation_;
+    NewGeneration();
     if (ops.size() == above.opsCount) {
         // In place: the run grows by a line, the segment below shrinks.
         journal_.Reserve(2);
@@ -319,7 +319,7 @@ bool EditorModel::StepHistory(bool redo) {
     if (!(redo ? journal_.Redo(segments_, state) : journal_.Undo(segments_, state))) return false;
     cursor_ = state.cursor;
     block_ = std::move(state.block);
-    ++generation_;
+    NewGeneration();
     return true;
 }
 

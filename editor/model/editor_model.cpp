@@ -1,6 +1,7 @@
 // Loading, queries, output, cursor and block of the editor model.
 #include "editor/model/editor_model.h"
 
+#include <atomic>
 #include <climits>
 
 #include "editor/model/text_output.h"
@@ -44,6 +45,11 @@ bool EditorModel::LoadBuffer(std::vector<char> bytes) {
 
 bool EditorModel::LoadBuffer(ByteBuffer bytes) { return Adopt(std::move(bytes)); }
 
+void EditorModel::NewGeneration() {
+    static std::atomic<uint64_t> generations{0};
+    generation_ = ++generations;
+}
+
 bool EditorModel::Adopt(ByteBuffer bytes) {
     const bool mark = bytes.view().starts_with(kByteOrderMark);
     LineIndex index;
@@ -61,7 +67,7 @@ bool EditorModel::Adopt(ByteBuffer bytes) {
     journal_.Reset();
     byteOrderMark_ = mark;
     knownKind_ = {};
-    ++generation_;
+    NewGeneration();
     return true;
 }
 

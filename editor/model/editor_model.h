@@ -110,6 +110,10 @@ public:
     // Goes up by one with every edit (not with undo): tells whether a
     // command changed the text.
     uint64_t EditCount() const { return editCount_; }
+    // Changes with every change of the text, undo and loading included, and
+    // is never the same for two models' texts: what is worked out from a
+    // line stays right while it is the same.
+    uint64_t TextGeneration() const { return generation_; }
 
     // Edits. Each returns false and changes nothing when its arguments do not
     // fit the text. The cursor and the block follow every edit (text_change.h).
@@ -200,7 +204,10 @@ private:
     TextPosition cursor_;
     BlockState block_;
     UndoJournal journal_;
-    uint64_t generation_ = 0;  // counts changes of the text
+    // Changes with the text; never the same in two models, so what is kept
+    // about a line can be keyed on it alone.
+    uint64_t generation_ = 0;
+    void NewGeneration();
     mutable std::array<AssembledLine, kAssembledLines> assembled_;
     mutable size_t nextAssembled_ = 0;
     bool byteOrderMark_ = false;

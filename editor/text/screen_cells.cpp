@@ -20,11 +20,9 @@ bool IsMark(std::string_view text, int at) {
 
 // Walks the line cluster by cluster (a character with the marks after it),
 // calling stop(start, end, firstCell, cells) until it returns true; gives
-// the byte and cell where the walk ended.
+// the byte and cell where the walk ended. The walk starts at `at`, `cell`.
 template <typename Stop>
 void WalkClusters(std::string_view text, int tabSize, int &at, int &cell, Stop stop) {
-    at = 0;
-    cell = 0;
     const int length = Length(text);
     while (at < length) {
         // Most characters are printable ASCII with no mark after them.
@@ -94,7 +92,11 @@ bool IsPlainAscii(std::string_view text) {
 
 int CellOfByte(std::string_view text, int offset, int tabSize) {
     if (IsPlainAscii(text)) return offset;
-    int at = 0, cell = 0;
+    return CellOfByteFrom(text, offset, tabSize, {});
+}
+
+int CellOfByteFrom(std::string_view text, int offset, int tabSize, CellPoint from) {
+    int at = from.byte, cell = from.cell;
     // A mark inside a cluster stands at the cluster's first cell.
     WalkClusters(text, tabSize, at, cell, [&](int, int end, int, int) { return end > offset; });
     return offset > at && at == Length(text) ? cell + (offset - at) : cell;
@@ -123,7 +125,11 @@ std::pair<int, int> BytesFromCells(std::string_view text, int left, int right, i
 }
 
 int ByteCoveringCell(std::string_view text, int cell, int tabSize, bool pastEnd) {
-    int at = 0, reached = 0;
+    return ByteCoveringCellFrom(text, cell, tabSize, pastEnd, {});
+}
+
+int ByteCoveringCellFrom(std::string_view text, int cell, int tabSize, bool pastEnd, CellPoint from) {
+    int at = from.byte, reached = from.cell;
     WalkClusters(text, tabSize, at, reached,
                  [&](int, int, int first, int cells) { return cell < first + std::max(cells, 1); });
     if (at < Length(text)) return at;
@@ -136,11 +142,13 @@ int NextCluster(std::string_view text, int offset) {
     return offset + ClusterAt(text, offset, 0, kDefaultTabSize).bytes;
 }
 
-int PreviousCluster(std::string_view text, int offset) {
+int PreviousCluster(std::string_view text, int offset) { return PreviousClusterFrom(text, offset, 0); }
+
+int PreviousClusterFrom(std::string_view text, int offset, int from) {
     const int length = Length(text);
     if (offset > length) return offset - 1;
-    int at = 0;
-    int previous = 0;
+    int at = from;
+    int previous = from;
     while (at < offset) {
         previous = at;
         at = NextCluster(text, at);

@@ -44,8 +44,17 @@ CellChar CellCharAt(std::string_view text, int at, int cell, int tabSize);
 // cell `cell`: what takes its place on screen as one.
 CellChar ClusterAt(std::string_view text, int at, int cell, int tabSize);
 
+// A cluster start on a line and the cell it is drawn from: a place a walk
+// along the line may start from instead of the line's start.
+struct CellPoint {
+    int byte = 0;
+    int cell = 0;
+};
+
 // The first cell of the character at byte `offset` (a character start).
 int CellOfByte(std::string_view text, int offset, int tabSize);
+// The same, walking from `from` (at or before `offset`).
+int CellOfByteFrom(std::string_view text, int offset, int tabSize, CellPoint from);
 // The cells the whole line takes.
 int LineCells(std::string_view text, int tabSize);
 // The first character whose first cell is `cell` or later: a column block's
@@ -57,10 +66,14 @@ std::pair<int, int> BytesFromCells(std::string_view text, int left, int right, i
 // aimed at that cell stands. Past the end: the end, or with pastEnd the
 // position that far out.
 int ByteCoveringCell(std::string_view text, int cell, int tabSize, bool pastEnd);
+// The same, walking from `from` (whose cell is at or before `cell`).
+int ByteCoveringCellFrom(std::string_view text, int cell, int tabSize, bool pastEnd, CellPoint from);
 // The next character start after `offset`, stepping over the marks that go
 // with the character; past the end, one further.
 int NextCluster(std::string_view text, int offset);
 // The previous such start before `offset` (> 0).
 int PreviousCluster(std::string_view text, int offset);
+// The same, walking from the cluster start `from` (before `offset`).
+int PreviousClusterFrom(std::string_view text, int offset, int from);
 
 }  // namespace quillet::text

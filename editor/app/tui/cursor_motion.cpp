@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/app/tui/glyphs.h"
+#include "editor/app/tui/line_cells.h"
 
 namespace quillet::app::tui {
 namespace {
@@ -21,7 +22,7 @@ int IndentEnd(std::string_view text) {
 
 TextPosition Vertical(const editor::EditorModel &model, int line, int goalCell, bool pastEnd) {
     line = std::clamp(line, 0, model.LineCount() - 1);
-    return {line, PositionAtCell(model.LineText(line), goalCell, pastEnd)};
+    return {line, PositionAtCellOnLine(model, line, goalCell, pastEnd)};
 }
 
 }  // namespace
@@ -36,7 +37,7 @@ Motion MoveCursor(const editor::EditorModel &model, const Key &key, int goalCell
 
     switch (key.code) {
     case KeyCode::Left:
-        if (at.pos > 0) return {{at.line, PreviousPosition(text, at.pos)}, false};
+        if (at.pos > 0) return {{at.line, PreviousPositionOnLine(model, at.line, at.pos)}, false};
         if (at.line > 0 && !pastEnd) return {{at.line - 1, Length(model, at.line - 1)}, false};
         return {at, false};
     case KeyCode::Right:

@@ -17,6 +17,7 @@
 #include "editor/app/tui/cursor_motion.h"
 #include "editor/app/tui/glyphs.h"
 #include "editor/app/tui/help_screen.h"
+#include "editor/app/tui/line_cells.h"
 #include "editor/app/tui/menu_window.h"
 #include "editor/app/tui/selection.h"
 #include "editor/app/tui/terminal_ui.h"
@@ -151,7 +152,7 @@ void EditorSession::Move(const Key &key) {
         anchor_ = model_.Cursor();
     }
     const editor::TextPosition from = model_.Cursor();
-    const int goal = goalCell_.value_or(CellOf(model_.LineText(from.line), from.pos));
+    const int goal = goalCell_.value_or(CellOnLine(model_, from.line, from.pos));
     const Motion motion = MoveCursor(model_, key, goal, TextRows(), column);
     model_.SetCursor(motion.to);
     goalCell_ = motion.keepsGoal ? std::optional<int>(goal) : std::nullopt;
@@ -166,7 +167,7 @@ void EditorSession::Move(const Key &key) {
 }
 
 editor::TextPosition EditorSession::CellPlace(editor::TextPosition at) const {
-    return {at.line, CellOf(model_.LineText(at.line), at.pos)};
+    return {at.line, CellOnLine(model_, at.line, at.pos)};
 }
 
 void EditorSession::ToggleColumnSelection() {
@@ -220,7 +221,7 @@ void EditorSession::Backspace() {
             // Past the end there is nothing to delete: just step back.
             model_.SetCursor({at.line, at.pos - 1});
         } else if (at.pos > 0) {
-            const int start = PreviousPosition(text, at.pos);
+            const int start = PreviousPositionOnLine(model_, at.line, at.pos);
             model_.DeleteText({at.line, start}, at.pos - start);
         } else if (at.line > 0) {
             model_.JoinLines(at.line - 1);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "editor/app/tui/canvas.h"
-#include "editor/text/utf8_chars.h"
+#include "editor/app/tui/line_cells.h"
 
 namespace quillet::app::tui {
 namespace {
@@ -35,8 +35,10 @@ std::string FileFacts(const editor::EditorModel &model, const ViewState &view) {
     return facts;
 }
 
-// Whether the text takes more than `cells` cells; it looks no further.
-bool RunsPast(std::string_view text, int cells) {
+// Whether the line takes more than `cells` cells; it looks no further.
+bool RunsPast(const editor::EditorModel &model, int line, int cells) {
+    const std::string_view text = model.LineText(line);
+    if (static_cast<int>(text.size()) >= kCheckpointedLine) return LineCellsOf(model, line) > cells;
     int cell = 0;
     for (int pos = 0; pos < static_cast<int>(text.size());) {
         const Glyph glyph = GlyphAt(text, pos, cell);
@@ -50,7 +52,7 @@ bool RunsPast(std::string_view text, int cells) {
 // A line that runs on past the right edge ends in a mark there.
 void DrawOverflowMark(const editor::EditorModel &model, const ViewState &view, int line, int y) {
     const int columns = TextColumns(model);
-    if (!RunsPast(model.LineText(line), view.left + columns)) return;
+    if (!RunsPast(model, line, view.left + columns)) return;
     const int x = GutterWidth(model) + columns - 1;
     if (Utf8Display()) {
         mvaddstr(y, x, "\xc2\xbb");  // »
@@ -79,9 +81,8 @@ void DrawBottomLine(const ViewState &view) {
 // characters make it differ.
 std::string CursorPlace(const editor::EditorModel &model) {
     const editor::TextPosition cursor = model.Cursor();
-    const std::string_view text = model.LineText(cursor.line);
-    const int character = text::CharOfByte(text, cursor.pos);
-    const int cell = CellOf(text, cursor.pos);
+    const int character = CharOnLine(model, cursor.line, cursor.pos);
+    const int cell = CellOnLine(model, cursor.line, cursor.pos);
     std::string place = std::to_string(cursor.line + 1) + ":" + std::to_string(character + 1);
     if (cell != character) place += " (screen column " + std::to_string(cell + 1) + ")";
     return place;
@@ -118,8 +119,10 @@ void DrawLine(const editor::EditorModel &model, const ViewState &view, int line,
         if (from < to) FillCells(y, gutter + from, to - from, attr);
     };
     const int length = static_cast<int>(text.size());
-    int cell = 0;
-    for (int pos = 0; pos < length;) {
+    // Glyphs wholly left of the view draw nothing: start near its left edge.
+    const text::CellPoint start = DrawStartOnLine(model, line, view.left);
+    int cell = start.cell;
+    for (int pos = start.byte; pos < length;) {
         const Glyph glyph = GlyphAt(text, pos, cell);
         const bool marked = rectangle ? cellMarked(cell) : Selected(selection, pos);
         const attr_t attr = marked ? A_REVERSE : A_NORMAL;
@@ -166,7 +169,7 @@ void RevealCursor(const editor::EditorModel &model, ViewState &view) {
     view.top = std::clamp(view.top, 0, std::max(0, model.LineCount() - 1));
 
     const int columns = TextColumns(model);
-    const int cell = CellOf(model.LineText(cursor.line), cursor.pos);
+    const int cell = CellOnLine(model, cursor.line, cursor.pos);
     // Sideways, jump by a quarter of the width rather than a cell at a time.
     const int jump = std::max(1, columns / 4);
     if (cell < view.left) view.left = std::max(0, cell - jump);
@@ -184,7 +187,7 @@ void DrawEditorScreen(const editor::EditorModel &model, const ViewState &view) {
     if (LINES >= 3) DrawBottomLine(view);
 
     const editor::TextPosition cursor = model.Cursor();
-    const int cell = CellOf(model.LineText(cursor.line), cursor.pos);
+    const int cell = CellOnLine(model, cursor.line, cursor.pos);
     move(kFirstTextRow + cursor.line - view.top, GutterWidth(model) + cell - view.left);
     refresh();
 }
