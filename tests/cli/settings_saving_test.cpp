@@ -136,7 +136,13 @@ TEST_F(SettingsSaving, AHeldLockFailsTheSaveInAboutThreeSecondsWithAClearMessage
 // Each run saves a set of its own; a kill at any moment leaves the set the
 // last finished run saved, or the one being saved, never a mix.
 TEST_F(SettingsSaving, AKillDuringConfigureLeavesAllOldMarkersOrAllNew) {
+    // Kills are spread over the time one whole run takes in this build, so
+    // that some land before the save and some after it.
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(Run(Configure(Markers("s0-"))).exitStatus, 0);
+    const auto wholeRun = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+    const auto spread = static_cast<unsigned>(std::max<long long>(wholeRun.count() * 6 / 5, 1000));
     std::string landed = ListOf(Markers("s0-"));
     std::mt19937 random(12);
     int newSeen = 0, oldSeen = 0;
@@ -145,7 +151,7 @@ TEST_F(SettingsSaving, AKillDuringConfigureLeavesAllOldMarkersOrAllNew) {
         const std::string next = ListOf(Markers("s" + std::to_string(trial) + "-"));
         const pid_t child = StartProgram(Configure(Markers("s" + std::to_string(trial) + "-")),
                                          {{"QUILLET_REGISTRY", registry()}, {"QUILLET_PLUGIN", ""}});
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 120000));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % spread));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
