@@ -44,6 +44,17 @@ std::vector<char *> Pointers(std::vector<std::string> &texts) {
     return pointers;
 }
 
+// Starts `command` with the environment changed as given: posix_spawnp's result.
+int Spawn(const std::vector<std::string> &command,
+          const std::map<std::string, std::string> &environment,
+          const posix_spawn_file_actions_t &actions, pid_t &child) {
+    std::vector<std::string> arguments = command;
+    std::vector<std::string> variables = MergedEnvironment(environment);
+    std::vector<char *> argv = Pointers(arguments);
+    std::vector<char *> envp = Pointers(variables);
+    return posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+}
+
 }  // namespace
 
 ProgramResult RunProgram(const std::vector<std::string> &command, const std::string &input,
@@ -57,12 +68,8 @@ ProgramResult RunProgram(const std::vector<std::string> &command, const std::str
     posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
 
-    std::vector<std::string> arguments = command;
-    std::vector<std::string> variables = MergedEnvironment(environment);
-    std::vector<char *> argv = Pointers(arguments);
-    std::vector<char *> envp = Pointers(variables);
     pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int spawned = Spawn(command, environment, actions, child);
     posix_spawn_file_actions_destroy(&actions);
     close(in.read);
     close(out.write);
@@ -122,9 +129,6 @@ bool IconvFindsValidUtf8(const std::string &text) {
     return RunProgram({"iconv", "-f", "UTF-8", "-t", "UTF-8"}, text).exitStatus == 0;
 }
 
-}  // namespace quillet::testing
-
-namespace quillet::testing {
 
 pid_t StartProgram(const std::vector<std::string> &command,
                    const std::map<std::string, std::string> &environment) {
@@ -132,12 +136,8 @@ pid_t StartProgram(const std::vector<std::string> &command,
     posix_spawn_file_actions_init(&actions);
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
         posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
-    std::vector<std::string> arguments = command;
-    std::vector<std::string> variables = MergedEnvironment(environment);
-    std::vector<char *> argv = Pointers(arguments);
-    std::vector<char *> envp = Pointers(variables);
     pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int spawned = Spawn(command, environment, actions, child);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         throw std::runtime_error("cannot start " + command[0] + ": " + std::strerror(spawned));
