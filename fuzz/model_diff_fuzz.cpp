@@ -1,199 +1,44 @@
-// The editor model against a plain reference (a vector of lines, whole
-// copies for undo): the same loaded text, then the same inserts, deletes,
-// splits, joins, runs of one marker over many lines (as the block walk puts
-// them), undo groups, undo, redo and saves. After every step both must hold
-// the same text, line by line, the same cursor and the same modified state,
-// and views of edited lines handed out before must still read the same.
+// The editor model against a plain reference (fuzz/model_reference.h): the
+// same loaded text, then the same inserts, deletes, splits, joins, runs of
+// one marker over many lines, the block walk over stream and column blocks
+// (one marker a line, or a pair), blocks set and cleared, tab sizes, undo
+// groups, steps joined to the last one, undo, redo and saves. After every
+// step both must hold the same text, line by line, the same cursor, block
+// and selection on every line, the same modified state and edit count, and
+// views of edited lines handed out before must still read the same.
 //
-// Input: a length byte and that many bytes of text (a small alphabet with
-// CR, LF, NUL and a high byte), then operations, each a byte naming it and
-// its small numbers.
+// Input (read from the end, as FuzzedDataProvider does): a count and that
+// many pieces of text (a, b, space, NUL, a lone high byte, tab, a two-byte
+// letter, a wide character, a combining mark, CR, LF), cut to 64 bytes; then
+// operations, each a byte naming it and its small numbers.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "editor/model/editor_model.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/model_reference.h"
 
 namespace {
 
+using quillet::editor::Block;
+using quillet::editor::BlockKind;
 using quillet::editor::EditorModel;
-using quillet::editor::LineEnding;
+using quillet::editor::LineSelection;
 using quillet::editor::TextPosition;
+using quillet::fuzz::ModelReference;
 
-struct Line {
+std::string Text(FuzzedDataProvider &input, size_t pieces, bool lineBreaks) {
+    static constexpr std::string_view kPieces[] = {
+        "a", "b", " ", {"\0", 1}, "\xe9", "\t", "\xc3\xa9", "\xe4\xb8\x80", "\xcc\x81", "\r", "\n"};
+    constexpr size_t kLastWithoutBreaks = 8;
+    const size_t count = input.ConsumeIntegralInRange<size_t>(0, pieces);
     std::string text;
-    LineEnding ending;
-};
-
-struct Snapshot {
-    std::vector<Line> lines;
-    TextPosition cursor;
-    int version;
-};
-
-// The reference: every edit spelled out on whole strings.
-class Reference {
-public:
-    explicit Reference(std::string_view text) {
-        size_t crlf = 0;
-        for (;;) {
-            const size_t lf = text.find('\n');
-            if (lf == std::string_view::npos) {
-                lines_.push_back({std::string(text), LineEnding::None});
-                break;
-            }
-            std::string_view content = text.substr(0, lf);
-            LineEnding ending = LineEnding::Lf;
-            if (!content.empty() && content.back() == '\r') {
-                content.remove_suffix(1);
-                ending = LineEnding::CrLf;
-                ++crlf;
-            }
-            lines_.push_back({std::string(content), ending});
-            text.remove_prefix(lf + 1);
-        }
-        dominant_ = crlf * 2 > lines_.size() - 1 ? LineEnding::CrLf : LineEnding::Lf;
-    }
-
-    const std::vector<Line> &lines() const { return lines_; }
-    TextPosition cursor() const { return cursor_; }
-    // Changed since the save, as far as the history tells.
-    bool modified() const { return (depth_ > 0 && changed_) || version_ != savedVersion_; }
-    bool canUndo() const { return !undo_.empty() && depth_ == 0; }
-    bool canRedo() const { return !redo_.empty() && depth_ == 0; }
-
-    bool SetCursor(TextPosition at) {
-        if (at.line < 0 || at.line >= Count() || at.pos < 0) return false;
-        cursor_ = at;
-        return true;
-    }
-
-    void BeginGroup() {
-        if (depth_++ == 0) {
-            before_ = {lines_, cursor_, version_};
-            changed_ = false;
-        }
-    }
-    void EndGroup() {
-        if (--depth_ > 0 || !changed_) return;
-        undo_.push_back(before_);
-        redo_.clear();
-        version_ = nextVersion_++;
-    }
-
-    bool Insert(TextPosition at, std::string_view text) {
-        if (at.line < 0 || at.line >= Count() || at.pos < 0) return false;
-        if (text.find_first_of("\r\n") != std::string_view::npos) return false;
-        if (text.empty()) return true;
-        Group group(*this);
-        std::string &line = lines_[static_cast<size_t>(at.line)].text;
-        if (line.size() < static_cast<size_t>(at.pos)) line.resize(static_cast<size_t>(at.pos), ' ');
-        line.insert(static_cast<size_t>(at.pos), text);
-        if (cursor_.line == at.line && cursor_.pos >= at.pos) cursor_.pos += static_cast<int>(text.size());
-        changed_ = true;
-        return true;
-    }
-
-    bool Delete(TextPosition at, int count) {
-        if (at.line < 0 || at.line >= Count() || at.pos < 0 || count < 0) return false;
-        std::string &line = lines_[static_cast<size_t>(at.line)].text;
-        if (static_cast<size_t>(at.pos) + static_cast<size_t>(count) > line.size()) return false;
-        if (count == 0) return true;
-        Group group(*this);
-        line.erase(static_cast<size_t>(at.pos), static_cast<size_t>(count));
-        if (cursor_.line == at.line && cursor_.pos > at.pos) {
-            cursor_.pos = cursor_.pos >= at.pos + count ? cursor_.pos - count : at.pos;
-        }
-        changed_ = true;
-        return true;
-    }
-
-    bool Split(TextPosition at) {
-        if (at.line < 0 || at.line >= Count()) return false;
-        Line &line = lines_[static_cast<size_t>(at.line)];
-        if (at.pos < 0 || static_cast<size_t>(at.pos) > line.text.size()) return false;
-        Group group(*this);
-        Line rest{line.text.substr(static_cast<size_t>(at.pos)), line.ending};
-        line.text.resize(static_cast<size_t>(at.pos));
-        line.ending = dominant_;
-        lines_.insert(lines_.begin() + at.line + 1, rest);
-        if (cursor_.line == at.line && cursor_.pos >= at.pos) {
-            cursor_ = {at.line + 1, cursor_.pos - at.pos};
-        } else if (cursor_.line > at.line) {
-            ++cursor_.line;
-        }
-        changed_ = true;
-        return true;
-    }
-
-    bool Join(int line) {
-        if (line < 0 || line + 1 >= Count()) return false;
-        Group group(*this);
-        Line &first = lines_[static_cast<size_t>(line)];
-        const int length = static_cast<int>(first.text.size());
-        first.text += lines_[static_cast<size_t>(line) + 1].text;
-        first.ending = lines_[static_cast<size_t>(line) + 1].ending;
-        lines_.erase(lines_.begin() + line + 1);
-        if (cursor_.line == line) {
-            cursor_.pos = std::min(cursor_.pos, length);
-        } else if (cursor_.line == line + 1) {
-            cursor_ = {line, length + cursor_.pos};
-        } else if (cursor_.line > line + 1) {
-            --cursor_.line;
-        }
-        changed_ = true;
-        return true;
-    }
-
-    bool Undo() { return Step(undo_, redo_); }
-    bool Redo() { return Step(redo_, undo_); }
-    void MarkSaved() { savedVersion_ = version_; }
-
-private:
-    class Group {
-    public:
-        explicit Group(Reference &reference) : reference_(reference) { reference_.BeginGroup(); }
-        ~Group() { reference_.EndGroup(); }
-
-    private:
-        Reference &reference_;
-    };
-
-    int Count() const { return static_cast<int>(lines_.size()); }
-
-    bool Step(std::vector<Snapshot> &from, std::vector<Snapshot> &to) {
-        if (from.empty() || depth_ > 0) return false;
-        to.push_back({lines_, cursor_, version_});
-        lines_ = from.back().lines;
-        cursor_ = from.back().cursor;
-        version_ = from.back().version;
-        from.pop_back();
-        return true;
-    }
-
-    std::vector<Line> lines_;
-    LineEnding dominant_;
-    TextPosition cursor_;
-    int depth_ = 0;
-    bool changed_ = false;
-    Snapshot before_;
-    std::vector<Snapshot> undo_;
-    std::vector<Snapshot> redo_;
-    int version_ = 0;
-    int nextVersion_ = 1;
-    int savedVersion_ = 0;
-};
-
-std::string Text(FuzzedDataProvider &input, size_t maxLength, bool lineBreaks) {
-    static constexpr char kAlphabet[] = {'a', 'b', ' ', '\0', '\xe9', '\r', '\n'};
-    const size_t length = input.ConsumeIntegralInRange<size_t>(0, maxLength);
-    std::string text;
-    for (size_t i = 0; i < length; ++i) {
-        text += kAlphabet[input.ConsumeIntegralInRange<size_t>(0, lineBreaks ? 6 : 4)];
+    for (size_t i = 0; i < count; ++i) {
+        text += kPieces[input.ConsumeIntegralInRange<size_t>(0, lineBreaks ? kLastWithoutBreaks + 2
+                                                                           : kLastWithoutBreaks)];
     }
     return text;
 }
@@ -204,10 +49,10 @@ struct HeldView {
     std::string text;
 };
 
-void Compare(const EditorModel &model, const Reference &reference,
+void Compare(const EditorModel &model, const ModelReference &reference, uint64_t editsBefore,
              const std::vector<HeldView> &held) {
-    const std::vector<Line> &lines = reference.lines();
-    FUZZ_REQUIRE(model.LineCount() == static_cast<int>(lines.size()));
+    const auto &lines = reference.lines();
+    FUZZ_REQUIRE(model.LineCount() == reference.LineCount());
     std::string text;
     for (size_t i = 0; i < lines.size(); ++i) {
         const int line = static_cast<int>(i);
@@ -221,17 +66,76 @@ void Compare(const EditorModel &model, const Reference &reference,
     FUZZ_REQUIRE(model.Modified() == reference.modified());
     FUZZ_REQUIRE(model.CanUndo() == reference.canUndo());
     FUZZ_REQUIRE(model.CanRedo() == reference.canRedo());
+    FUZZ_REQUIRE(model.EditCount() - editsBefore == static_cast<uint64_t>(reference.editCount()));
     for (const HeldView &view : held) FUZZ_REQUIRE(view.view == view.text);
+
+    FUZZ_REQUIRE(model.CurrentBlock() == reference.block());
+    // A column block's selection reads the line's text, which would use up
+    // the room that keeps the held views valid.
+    if (!held.empty() && reference.block().kind == BlockKind::Column) return;
+    for (int line = -1; line < reference.LineCount(); ++line) {
+        FUZZ_REQUIRE(model.SelectionOn(line) == reference.SelectionOn(line));
+    }
+}
+
+// The block walk as the plug-in makes it, line by line, over both: each
+// line's selection read (the same on both) and a marker put at its start;
+// for pairs, a begin marker where no comment is open, the selection read
+// again and an end marker at its (moved) end where the block ends on the
+// line; a comment still open past the block is closed at the end the last
+// line had when read.
+void WalkBlock(EditorModel &model, ModelReference &reference, bool paired,
+               const std::string &begin, const std::string &end) {
+    const auto read = [&](int line) {
+        const LineSelection selection = model.SelectionOn(line);
+        FUZZ_REQUIRE(selection == reference.SelectionOn(line));
+        return selection;
+    };
+    const auto insert = [&](int line, int pos, const std::string &marker) {
+        FUZZ_REQUIRE(model.InsertText({line, pos}, marker) == reference.Insert({line, pos}, marker));
+    };
+    const Block block = model.CurrentBlock();
+    if (block.kind == BlockKind::None) return;
+    bool closed = true;
+    int remembered = 0;
+    int line = block.startLine;
+    for (; line < model.LineCount(); ++line) {
+        LineSelection selection = read(line);
+        if (selection.start == -1 || selection.start == selection.end) break;
+        if (!paired) {
+            insert(line, selection.start, begin);
+            continue;
+        }
+        remembered = model.LineLength(line);
+        const bool endsHere = selection.end >= 0;
+        const bool begins = closed;
+        if (begins) {
+            insert(line, selection.start, begin);
+            closed = false;
+        }
+        if (begins || endsHere) {
+            selection = read(line);
+            remembered = model.LineLength(line);
+        }
+        if (endsHere) {
+            insert(line, selection.end, end);
+            closed = true;
+        }
+    }
+    if (paired && !closed) insert(line - 1, remembered, end);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    constexpr size_t kLongestText = 64;
     FuzzedDataProvider input(data, size);
-    const std::string loaded = Text(input, 64, true);
+    std::string loaded = Text(input, kLongestText, true);
+    if (loaded.size() > kLongestText) loaded.resize(kLongestText);
     EditorModel model;
     FUZZ_REQUIRE(model.LoadBytes(loaded));
-    Reference reference(loaded);
+    const uint64_t editsBefore = model.EditCount();
+    ModelReference reference(loaded);
     std::vector<HeldView> held;
     int depth = 0;
 
@@ -241,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     };
     while (input.remaining_bytes() > 0) {
         bool changed = true;
-        switch (input.ConsumeIntegralInRange<int>(0, 11)) {
+        switch (input.ConsumeIntegralInRange<int>(0, 16)) {
         case 0: {
             const TextPosition at = position();
             const std::string text = Text(input, 4, input.ConsumeBool());
@@ -319,15 +223,55 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             changed = false;
             break;
         }
+        case 12: {
+            const auto kind = static_cast<BlockKind>(input.ConsumeIntegralInRange<int>(0, 2));
+            const TextPosition start = position();
+            const TextPosition end = position();
+            const Block block{kind, start.line, start.pos, end.line, end.pos};
+            FUZZ_REQUIRE(model.SetBlock(block) == reference.SetBlock(block));
+            changed = false;
+            break;
+        }
+        case 13:
+            model.ClearBlock();
+            reference.ClearBlock();
+            changed = false;
+            break;
+        case 14: {
+            // One command: the block walk in one undo group.
+            const bool paired = input.ConsumeBool();
+            const std::string begin = Text(input, 3, false);
+            const std::string end = Text(input, 3, false);
+            quillet::editor::ScopedUndoGroup group(model);
+            reference.BeginGroup();
+            WalkBlock(model, reference, paired, begin, end);
+            reference.EndGroup();
+            break;
+        }
+        case 15:
+            model.JoinNextEditToLastUndoStep();
+            reference.JoinNextGroupToLast();
+            changed = false;
+            break;
+        case 16: {
+            const int cells = input.ConsumeIntegralInRange<int>(0, 8);
+            FUZZ_REQUIRE(model.SetTabSize(cells) == reference.SetTabSize(cells));
+            changed = false;
+            break;
+        }
         }
         if (changed) held.clear();
-        Compare(model, reference, held);
+        Compare(model, reference, editsBefore, held);
     }
     while (depth-- > 0) {
         model.EndUndoGroup();
         reference.EndGroup();
     }
-    while (model.Undo()) FUZZ_REQUIRE(reference.Undo());
+    held.clear();
+    while (model.Undo()) {
+        FUZZ_REQUIRE(reference.Undo());
+        Compare(model, reference, editsBefore, held);
+    }
     FUZZ_REQUIRE(!reference.Undo());
     FUZZ_REQUIRE(model.ToString() == loaded);
     return 0;

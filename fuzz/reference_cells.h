@@ -1,0 +1,16 @@
+#pragma once
+// Which bytes of a line a rectangle of screen cells takes, worked out the
+// long way: the line cut into characters, each character with the marks of
+// no width after it, each such cluster drawn from the cell where the one
+// before ended. Widths of single code points come from the editor's table.
+#include <string_view>
+
+#include "editor/model/editor_types.h"
+
+namespace quillet::fuzz {
+
+// The bytes whose cluster's first cell lies in [left, right) (left <= right),
+// the line taken as padded with spaces past its end.
+editor::LineSelection BytesInCells(std::string_view line, int left, int right, int tabSize);
+
+}  // namespace quillet::fuzz
