@@ -139,9 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<HeldView> held;
     int depth = 0;
 
-    const auto position = [&] {
+    const auto position = [&](int reach = 12) {
         const int line = input.ConsumeIntegralInRange<int>(-1, model.LineCount());
-        return TextPosition{line, input.ConsumeIntegralInRange<int>(-1, 12)};
+        return TextPosition{line, input.ConsumeIntegralInRange<int>(-1, reach)};
     };
     while (input.remaining_bytes() > 0) {
         bool changed = true;
@@ -224,9 +224,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             break;
         }
         case 12: {
+            // Columns reach past a line of tabs.
             const auto kind = static_cast<BlockKind>(input.ConsumeIntegralInRange<int>(0, 2));
-            const TextPosition start = position();
-            const TextPosition end = position();
+            const TextPosition start = position(40);
+            const TextPosition end = position(40);
             const Block block{kind, start.line, start.pos, end.line, end.pos};
             FUZZ_REQUIRE(model.SetBlock(block) == reference.SetBlock(block));
             changed = false;

@@ -78,13 +78,12 @@ bool ModelReference::SetCursor(TextPosition at) {
 }
 
 bool ModelReference::SetTabSize(int cells) {
-    if (cells < 1 || cells > 64) return false;
+    if (cells < 1 || cells > text::kMaxTabSize) return false;
     tabSize_ = cells;
     return true;
 }
 
-bool ModelReference::SetBlock(const Block &block) {
-    const Block &b = block;
+bool ModelReference::SetBlock(const Block &b) {
     if (b.kind != BlockKind::None) {
         if (b.startColumn < 0 || b.endColumn < 0 || b.startLine < 0 || b.startLine >= LineCount()) {
             return false;

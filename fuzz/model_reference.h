@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/model/editor_types.h"
+#include "editor/text/screen_cells.h"
 
 namespace quillet::fuzz {
 
@@ -90,7 +91,7 @@ private:
 
     State state_;
     editor::LineEnding dominant_;
-    int tabSize_ = 8;
+    int tabSize_ = text::kDefaultTabSize;
     int depth_ = 0;
     bool changed_ = false;
     bool joinNext_ = false;
