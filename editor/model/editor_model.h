@@ -166,6 +166,8 @@ private:
 
     bool Adopt(ByteBuffer bytes);
     LineSelection ColumnSelectionOn(int line) const;
+    // A column block line's span as the rectangle takes it from the text.
+    LineSelection RectangleSpanOn(int line) const;
     text::LineKind KindOf(int line, std::string_view lineText, bool given) const;
     // Every line is plain ASCII: the loaded text is, and so is all text
     // kept since (padding is spaces).
@@ -207,9 +209,35 @@ private:
     // Changes with the text; never the same in two models, so what is kept
     // about a line can be keyed on it alone.
     uint64_t generation_ = 0;
-    void NewGeneration();
+    uint64_t generationsEnd_ = 0;  // past the last generation this model may use
+    void NewGeneration() {
+        if (++generation_ >= generationsEnd_) TakeGenerations();
+    }
+    void TakeGenerations();
+    // The walk's common case kept short: once a line has joined the run of
+    // lines above it (ContinuesRunAbove), the next line takes the run's
+    // insertions one by one (a marker, or the two of a pair), in the same
+    // undo group with nothing else changed between, each at little more
+    // than the cost of moving the line over.
+    struct RunTail {
+        uint64_t generation = 0;  // of the text right after the last step
+        uint64_t group = 0;       // the undo group the run grows in
+        size_t segment = 0;       // the next line's segment, right below the run
+        int line = -1;            // the next line: that segment's first
+        uint32_t opsFirst = 0;    // the run's insertions
+        uint32_t opsCount = 0;
+        uint32_t done = 0;        // how many of them the next line has
+        bool noted = false;       // undo holds the run and that segment as they change
+    };
+    RunTail runTail_;
+    // Starts following the run above segment `below`, whose first line is
+    // `line`, after the run grew.
+    // `sameRun`: the run is the one followed so far, its edits checked.
+    void FollowRun(size_t below, int line, bool noted, bool sameRun);
+    bool ExtendRunTail(TextPosition at, std::string_view text);
     mutable std::array<AssembledLine, kAssembledLines> assembled_;
     mutable size_t nextAssembled_ = 0;
+    mutable uint64_t assembledGeneration_ = 0;  // of the line put together last
     bool byteOrderMark_ = false;
     // The kind of the line asked about last, for the text as it was then.
     struct KnownKind {
