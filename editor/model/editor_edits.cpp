@@ -180,7 +180,7 @@ void EditorModel::ReplaceLines(int line, int count, std::span<const Segment> wit
     NewGeneration();
 }
 
-void EditorModel::FollowRun(size_t below, int line, bool noted, bool sameRun) {
+void EditorModel::FollowRun(size_t below, int line, uint32_t noted, bool sameRun) {
     runTail_.generation = 0;
     if (below == 0 || below >= segments_.size()) return;
     const Segment &run = segments_[below - 1];
@@ -200,6 +200,14 @@ void EditorModel::FollowRun(size_t below, int line, bool noted, bool sameRun) {
     runTail_ = {generation_, journal_.OpenGroup(), below, line, run.opsFirst, run.opsCount, 0, noted};
 }
 
+bool EditorModel::ContinuesBelow(size_t segment) const {
+    if (segment + 1 >= segments_.size()) return false;
+    const Segment &line = segments_[segment];
+    const Segment &below = segments_[segment + 1];
+    return below.loaded() && below.opsCount == 0 && below.lines > 1 &&
+           below.origin == line.origin + 1 && below.ending == line.ending;
+}
+
 bool EditorModel::ExtendRunTail(TextPosition at, std::string_view text) {
     RunTail &tail = runTail_;
     if (tail.generation != generation_ || at.line != tail.line || journal_.OpenGroup() != tail.group) {
@@ -217,23 +225,35 @@ bool EditorModel::ExtendRunTail(TextPosition at, std::string_view text) {
     if (!completes && tail.done != 0) return false;  // a third insertion: the long way
     // Room first: nothing below may fail once the text changes.
     if (!completes) segments_.Reserve(1);
-    if (!completes || lines == 1 || !tail.noted) journal_.Reserve(2);
+    journal_.Reserve(3);  // a note replaces at most three segments
     ApplyChange({TextChange::Kind::Insert, at.line, at.pos, op.count});
     NewGeneration();
     tail.generation = generation_;
     if (!completes) {
         // The line becomes a segment of its own with the first insertion.
-        journal_.Note(segments_, segment, segment + 1, lines > 1 ? 2 : 1);
+        if (lines > 1 || tail.noted < 2) {
+            journal_.Note(segments_, segment, segment + 1, lines > 1 ? 2 : 1);
+            tail.noted = 0;
+        }
         segments_.SplitHeadLine(segment, tail.opsFirst, 1);
         tail.done = 1;
-        tail.noted = false;
         return true;
     }
     if (lines > 1) {
         // Noted once: the run grows and the segment below shrinks in place.
-        if (!tail.noted) journal_.Note(segments_, segment - 1, segment + 1, 2);
+        if (tail.noted < 2) journal_.Note(segments_, segment - 1, segment + 1, 2);
         segments_.MoveHeadLineUp(segment);
-        tail.noted = true;
+        tail.noted = std::max<uint32_t>(tail.noted, 2);
+        tail.done = 0;
+        ++tail.line;
+        return true;
+    }
+    if (ContinuesBelow(segment)) {
+        // The line goes up to the run, and its segment takes the next line
+        // from the one below: the table keeps its shape, line after line.
+        if (tail.noted < 3) journal_.Note(segments_, segment - 1, segment + 2, 3);
+        segments_.ShiftThrough(segment);
+        tail.noted = 3;
         tail.done = 0;
         ++tail.line;
         return true;
@@ -241,7 +261,7 @@ bool EditorModel::ExtendRunTail(TextPosition at, std::string_view text) {
     // The segment goes; the next line heads the one after it.
     journal_.Note(segments_, segment - 1, segment + 1, 1);
     segments_.MoveHeadLineUp(segment);
-    FollowRun(segment, at.line + 1, false, true);
+    FollowRun(segment, at.line + 1, 0, true);
     return true;
 }
 
@@ -304,7 +324,7 @@ bool EditorModel::ContinuesRunAbove(int line, const LineOp &op, const TextChange
         journal_.Note(segments_, place.segment - 1, place.segment + 1, mine.lines > 1 ? 2 : 1);
         const bool rest = mine.lines > 1;
         segments_.MoveHeadLineUp(place.segment);
-        FollowRun(place.segment, line + 1, rest, false);
+        FollowRun(place.segment, line + 1, rest ? 2 : 0, false);
         return true;
     }
     // Read before the table may grow: `mine` and `above` point into it.

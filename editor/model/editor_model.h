@@ -227,14 +227,19 @@ private:
         uint32_t opsFirst = 0;    // the run's insertions
         uint32_t opsCount = 0;
         uint32_t done = 0;        // how many of them the next line has
-        bool noted = false;       // undo holds the run and that segment as they change
+        // Undo holds this many segments from the run's on, as they change:
+        // nothing more to note while the table keeps its shape.
+        uint32_t noted = 0;
     };
     RunTail runTail_;
     // Starts following the run above segment `below`, whose first line is
     // `line`, after the run grew.
     // `sameRun`: the run is the one followed so far, its edits checked.
-    void FollowRun(size_t below, int line, bool noted, bool sameRun);
+    void FollowRun(size_t below, int line, uint32_t noted, bool sameRun);
     bool ExtendRunTail(TextPosition at, std::string_view text);
+    // The segment below `segment` (of one loaded line) goes on from it with
+    // more than one unedited line.
+    bool ContinuesBelow(size_t segment) const;
     mutable std::array<AssembledLine, kAssembledLines> assembled_;
     mutable size_t nextAssembled_ = 0;
     mutable uint64_t assembledGeneration_ = 0;  // of the line put together last

@@ -47,9 +47,10 @@ private:
         int last;
         LineSelection span;
     };
-    // The first run not ending before `offset`; the run asked about last
-    // and the one after it are tried first.
+    // The first run not ending before `offset`; a line past the last run
+    // (the walk's next) and the run asked about last are tried first.
     size_t RunOf(int offset) const {
+        if (runs_.empty() || runs_.back().last < offset) return runs_.size();
         const size_t hint = hint_;
         if (hint < runs_.size() && runs_[hint].last >= offset &&
             (hint == 0 || runs_[hint - 1].last < offset)) {
