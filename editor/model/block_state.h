@@ -6,7 +6,6 @@
 // is pinned here and moves with the edits. The pinned spans are shared
 // between copies (undo snapshots) and copied only when a shared one changes.
 #include <memory>
-#include <optional>
 
 #include "editor/model/editor_types.h"
 #include "editor/model/pinned_spans.h"
@@ -30,12 +29,14 @@ public:
         return {line == block_.startLine ? block_.startColumn : 0,
                 line == block_.endLine ? block_.endColumn : -1};
     }
-    // A column block line's byte span once an edit pinned it. Inline: the
-    // walk asks for every line of a column block.
-    std::optional<LineSelection> PinnedOn(int line) const {
+    // What PinnedOn gives for a line no edit pinned.
+    static constexpr LineSelection kUnpinned = PinnedSpans::kNone;
+    // A column block line's byte span once an edit pinned it, else
+    // kUnpinned. Inline: the walk asks for every line of a column block.
+    LineSelection PinnedOn(int line) const {
         if (!spans_ || block_.kind != BlockKind::Column || line < block_.startLine ||
             line > block_.endLine) {
-            return std::nullopt;
+            return kUnpinned;
         }
         return spans_->Find(line - block_.startLine);
     }

@@ -30,10 +30,11 @@ void EditorModel::ApplyChange(const TextChange &change) {
         // The line keeps the bytes it covered before the edit (the text has
         // not changed yet), moved as columns move: pinned from now on.
         if (change.line >= block.startLine && change.line <= block.endLine) {
-            const std::optional<LineSelection> pinned = block_.PinnedOn(change.line);
-            const LineSelection old = pinned ? *pinned : RectangleSpanOn(change.line);
+            const LineSelection pinned = block_.PinnedOn(change.line);
+            const bool isPinned = pinned != BlockState::kUnpinned;
+            const LineSelection old = isPinned ? pinned : RectangleSpanOn(change.line);
             const LineSelection moved{MapColumn(old.start, change), MapColumn(old.end, change)};
-            if (!pinned || moved != old) block_.Pin(change.line, moved);
+            if (!isPinned || moved != old) block_.Pin(change.line, moved);
         }
     } else {
         block_.Apply(change);

@@ -92,7 +92,8 @@ text::LineKind EditorModel::KindOf(int line, std::string_view lineText, bool giv
 LineSelection EditorModel::ColumnSelectionOn(int line) const {
     const Block &block = block_.block();
     if (line < block.startLine || line > block.endLine) return {};
-    if (const auto pinned = block_.PinnedOn(line)) return *pinned;
+    const LineSelection pinned = block_.PinnedOn(line);
+    if (pinned != BlockState::kUnpinned) return pinned;
     return RectangleSpanOn(line);
 }
 

@@ -2,8 +2,8 @@
 // The byte spans edits have pinned on lines of a column block, kept as runs
 // of neighbouring lines that share one span: a walk over a block pins every
 // line alike, so a million lines are a run or two.
+#include <climits>
 #include <cstddef>
-#include <optional>
 #include <vector>
 
 #include "editor/model/editor_types.h"
@@ -12,10 +12,14 @@ namespace quillet::editor {
 
 class PinnedSpans {
 public:
-    // The span pinned on line `offset` (counted in the block), if any.
-    std::optional<LineSelection> Find(int offset) const {
+    // What Find gives for a line with no span pinned.
+    static constexpr LineSelection kNone{INT_MIN, INT_MIN};
+
+    // The span pinned on line `offset` (counted in the block), or kNone.
+    // A plain value, not an optional: it comes back in one register.
+    LineSelection Find(int offset) const {
         const size_t run = RunOf(offset);
-        if (run == runs_.size() || runs_[run].first > offset) return std::nullopt;
+        if (run == runs_.size() || runs_[run].first > offset) return kNone;
         return runs_[run].span;
     }
     // Inline for a walk's steps: a line after the last run, or the last
