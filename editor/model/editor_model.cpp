@@ -22,6 +22,10 @@ LineEnding ToLineEnding(SegmentEnding ending) {
     return LineEnding::None;
 }
 
+EditorModel::LineView View(std::string_view text, LineEnding ending) {
+    return {text.data(), static_cast<int32_t>(text.size()), ending};
+}
+
 class StringSink : public TextSink {
 public:
     explicit StringSink(std::string &out) : out_(out) {}
@@ -138,15 +142,15 @@ EditorModel::LineView EditorModel::Line(int line) const {
     if (segment.loaded() && segment.opsCount == 0) {
         // A line as loaded: no copy, no assembly.
         const LineIndex::Line loaded = index_.At(segment.origin + place.offset);
-        return {loaded.text,
-                segment.ending == SegmentEnding::Loaded ? loaded.ending : ToLineEnding(segment.ending)};
+        return View(loaded.text,
+                    segment.ending == SegmentEnding::Loaded ? loaded.ending : ToLineEnding(segment.ending));
     }
     const LineParts parts = PartsOf(segment, place.offset);
-    if (parts.ops.empty()) return {parts.base, parts.ending};
+    if (parts.ops.empty()) return View(parts.base, parts.ending);
     // Lines put together before the last change are all out of date.
     if (assembledGeneration_ == generation_) {
         for (const AssembledLine &kept : assembled_) {
-            if (kept.line == line && kept.generation == generation_) return {kept.text, parts.ending};
+            if (kept.line == line && kept.generation == generation_) return View(kept.text, parts.ending);
         }
     }
     AssembledLine &slot = assembled_[nextAssembled_];
@@ -169,7 +173,7 @@ EditorModel::LineView EditorModel::Line(int line) const {
     slot.line = line;
     slot.generation = generation_;
     assembledGeneration_ = generation_;
-    return {slot.text, parts.ending};
+    return View(slot.text, parts.ending);
 }
 
 int EditorModel::LineLength(int line) const {

@@ -56,13 +56,17 @@ public:
     // Empty / None for a line out of range. The view of an edited line stays
     // valid until the text changes or kAssembledLines more edited lines have
     // been asked for.
-    std::string_view LineText(int line) const { return Line(line).text; }
+    std::string_view LineText(int line) const { return Line(line).text(); }
     int LineLength(int line) const;
     LineEnding LineEndingOf(int line) const;
-    // Text and ending at once, as ECTL_GETSTRING hands them over.
+    // Text and ending at once, as ECTL_GETSTRING hands them over. Sixteen
+    // bytes, so that it comes back in registers (no line is longer than an
+    // int counts).
     struct LineView {
-        std::string_view text;
+        const char *data = "";
+        int32_t size = 0;
         LineEnding ending = LineEnding::None;
+        std::string_view text() const { return {data, static_cast<size_t>(size)}; }
     };
     LineView Line(int line) const;
     // CRLF when most loaded lines ended so, else LF; used for split lines.
