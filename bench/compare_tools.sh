@@ -7,15 +7,20 @@
 #   column:  a pair on every line, columns 5-8  (--kind 2 --column 1:5-N:9)
 #   oneline: "//" before line 5 only            (--kind 1 --lines 5-5)
 # cat copies the file: the floor for a program that reads and writes it.
+# With FLOOR given (bench/insert_floor.cpp), the line and column jobs also
+# time a program that writes their output with no plug-in and no model:
+# what the machine allows any host.
 # The programs run in turn, round after round (alternating, so that a slow
 # spell of the machine falls on all of them), and the medians are kept.
 # Each tool's output is compared with quillet-edit's first.
 #
-# Usage: compare_tools.sh EDITOR RESULTS_DIR [LINES...]   (default 1000000 10000000)
+# Usage: [FLOOR=quillet_insert_floor] compare_tools.sh EDITOR RESULTS_DIR [LINES...]
+#        (default 1000000 10000000)
 # Writes RESULTS_DIR/tools.csv: job,lines,bytes,tool,median_s,rss_kb,runs
 set -euo pipefail
 
 editor=$(readlink -f "$1")
+floor=${FLOOR:+$(readlink -f "$FLOOR")}
 results=$2
 shift 2
 sizes=("$@")
@@ -56,10 +61,12 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 run_job() {
   local job=$1 lines=$2 file=$3 runs=$4
   shift 4
-  local names=(quillet-edit sed mawk cat)
+  local names=(quillet-edit sed mawk cat floor)
   local commands=("$@")
+  local tools=${#commands[@]}
   bash -c "${commands[0]}" >"$work/expected"
-  for i in 1 2; do
+  for ((i = 1; i < tools; i++)); do
+    [ "${names[$i]}" = cat ] && continue
     bash -c "${commands[$i]}" >"$work/actual"
     if ! cmp -s "$work/expected" "$work/actual"; then
       echo "compare_tools.sh: ${names[$i]} and quillet-edit differ on the $job job" >&2
@@ -68,15 +75,15 @@ run_job() {
   done
   local bytes
   bytes=$(stat -c %s "$file")
-  for i in 0 1 2 3; do : >"$work/times.$i"; : >"$work/rss.$i"; done
+  for ((i = 0; i < tools; i++)); do : >"$work/times.$i"; : >"$work/rss.$i"; done
   for ((r = 0; r < runs; r++)); do
-    for i in 0 1 2 3; do
+    for ((i = 0; i < tools; i++)); do
       read -r seconds rss < <(run_once "${commands[$i]}")
       echo "$seconds" >>"$work/times.$i"
       echo "$rss" >>"$work/rss.$i"
     done
   done
-  for i in 0 1 2 3; do
+  for ((i = 0; i < tools; i++)); do
     echo "$job,$lines,$bytes,${names[$i]},$(median <"$work/times.$i"),$(median <"$work/rss.$i"),$runs" >>"$csv"
   done
 }
@@ -91,7 +98,8 @@ for lines in "${sizes[@]}"; do
     "$editor --kind 1 --lines 1-$lines $file" \
     "sed 's|^|//|' $file" \
     "mawk '{ print \"//\" \$0 }' $file" \
-    "cat $file"
+    "cat $file" \
+    ${floor:+"$floor line $file"}
   run_job paired "$lines" "$file" "$runs" \
     "$editor --kind 2 --lines 1-$lines $file" \
     "sed '1s|^|/*|;\$s|\$|*/|' $file" \
@@ -101,7 +109,8 @@ for lines in "${sizes[@]}"; do
     "$editor --kind 2 --column 1:5-$lines:9 $file" \
     "sed 's|^\(....\)\(....\)|\1/*\2*/|' $file" \
     "mawk '{ print substr(\$0, 1, 4) \"/*\" substr(\$0, 5, 4) \"*/\" substr(\$0, 9) }' $file" \
-    "cat $file"
+    "cat $file" \
+    ${floor:+"$floor column $file"}
   run_job oneline "$lines" "$file" "$runs" \
     "$editor --kind 1 --lines 5-5 $file" \
     "sed '5s|^|//|' $file" \

@@ -24,6 +24,13 @@ if [ -f "$results/tools.csv" ]; then
       }
       for (i = 1; i <= n; i++) {
         k = order[i]; split(k, part, ",")
+        if (!((k, "floor") in time)) continue
+        f = time[k, "floor"]
+        printf "  %s job at %d lines, with no plug-in or model (bench/insert_floor.cpp): %.0fms, %.2f of sed, %.2f of cat; quillet-edit %.2f of it\n",
+               part[1], part[2], f * 1e3, f / time[k, "sed"], f / time[k, "cat"], time[k, "quillet-edit"] / f
+      }
+      for (i = 1; i <= n; i++) {
+        k = order[i]; split(k, part, ",")
         if (part[1] != "column") continue
         line = part[1] == "column" ? "line," part[2] : ""
         if ((line, "quillet-edit") in time)

@@ -57,14 +57,15 @@ int Serve(EditorModel &model, int command, void *param) {
         if (string == nullptr) return 0;
         const int line = string->StringNumber;
         if (line < 0 || line >= model.LineCount()) return 0;
-        const EditorModel::LineView text = model.Line(line);
-        const bool ascii = IsAscii(model, line, text.text);
+        const EditorModel::LineView view = model.Line(line);
+        const std::string_view text = view.text();
+        const bool ascii = IsAscii(model, line, text);
         const LineSelection selection = model.SelectionOn(line);
-        string->StringText = text.text.data();
-        string->StringEOL = editor::EndingText(text.ending);
-        string->StringLength = ascii ? static_cast<int>(text.text.size()) : text::CharCount(text.text);
-        string->SelStart = CharOfSelection(text.text, ascii, selection.start);
-        string->SelEnd = CharOfSelection(text.text, ascii, selection.end);
+        string->StringText = view.data;
+        string->StringEOL = editor::EndingText(view.ending);
+        string->StringLength = ascii ? view.size : text::CharCount(text);
+        string->SelStart = CharOfSelection(text, ascii, selection.start);
+        string->SelEnd = CharOfSelection(text, ascii, selection.end);
         return 1;
     }
     case ECTL_SETPOSITION: {

@@ -1,6 +1,5 @@
 #include "editor/model/block_state.h"
 
-
 namespace quillet::editor {
 
 void BlockState::Set(const Block &block) {
@@ -9,7 +8,7 @@ void BlockState::Set(const Block &block) {
 }
 
 void BlockState::Pin(int line, LineSelection span) {
-    MutableSpans()[static_cast<size_t>(line - block_.startLine)] = span;
+    MutableSpans().Set(line - block_.startLine, span);
 }
 
 void BlockState::ApplyMoving(const TextChange &change) {
@@ -29,14 +28,7 @@ void BlockState::ApplyMoving(const TextChange &change) {
 void BlockState::ApplyToColumns(const TextChange &change) {
     switch (change.kind) {
     case TextChange::Kind::Insert:
-    case TextChange::Kind::Delete: {
-        if (change.line < block_.startLine || change.line > block_.endLine) return;
-        const std::optional<LineSelection> old = PinnedOn(change.line);
-        if (!old) return;
-        const LineSelection moved{MapColumn(old->start, change), MapColumn(old->end, change)};
-        if (moved != *old) Pin(change.line, moved);
-        return;
-    }
+    case TextChange::Kind::Delete: return;  // the model moves the pinned span
     case TextChange::Kind::Split:
     case TextChange::Kind::Join: {
         // A join removes the line below `line`; a split adds one below it.
@@ -53,12 +45,11 @@ void BlockState::ApplyToColumns(const TextChange &change) {
     }
 }
 
-std::vector<LineSelection> &BlockState::MutableSpans() {
+PinnedSpans &BlockState::MutableSpans() {
     if (!spans_) {
-        spans_ = std::make_shared<std::vector<LineSelection>>(
-            static_cast<size_t>(block_.endLine - block_.startLine) + 1, kUnpinned);
+        spans_ = std::make_shared<PinnedSpans>();
     } else if (spans_.use_count() > 1) {
-        spans_ = std::make_shared<std::vector<LineSelection>>(*spans_);
+        spans_ = std::make_shared<PinnedSpans>(*spans_);
     }
     return *spans_;
 }

@@ -25,14 +25,20 @@ void EditorModel::BeginUndoGroup() {
 void EditorModel::ApplyChange(const TextChange &change) {
     // An edit within one line moves only a cursor on that line.
     const bool inLine = change.kind == TextChange::Kind::Insert || change.kind == TextChange::Kind::Delete;
-    // A column block's line keeps the bytes it covered before the edit (the
-    // text has not changed yet), so an insertion at its edge moves the edge.
     const Block &block = block_.block();
-    if (inLine && block.kind == BlockKind::Column && change.line >= block.startLine &&
-        change.line <= block.endLine && !block_.PinnedOn(change.line)) {
-        block_.Pin(change.line, ColumnSelectionOn(change.line));
+    if (inLine && block.kind == BlockKind::Column) {
+        // The line keeps the bytes it covered before the edit (the text has
+        // not changed yet), moved as columns move: pinned from now on.
+        if (change.line >= block.startLine && change.line <= block.endLine) {
+            const LineSelection pinned = block_.PinnedOn(change.line);
+            const bool isPinned = pinned != BlockState::kUnpinned;
+            const LineSelection old = isPinned ? pinned : RectangleSpanOn(change.line);
+            const LineSelection moved{MapColumn(old.start, change), MapColumn(old.end, change)};
+            if (!isPinned || moved != old) block_.Pin(change.line, moved);
+        }
+    } else {
+        block_.Apply(change);
     }
-    block_.Apply(change);
     ++editCount_;
     if (!inLine) {
         cursor_ = MapPosition(cursor_, change);
@@ -175,7 +181,93 @@ void EditorModel::ReplaceLines(int line, int count, std::span<const Segment> wit
     NewGeneration();
 }
 
+void EditorModel::FollowRun(size_t below, int line, uint32_t noted, bool sameRun) {
+    runTail_.generation = 0;
+    if (below == 0 || below >= segments_.size()) return;
+    const Segment &run = segments_[below - 1];
+    const Segment &next = segments_[below];
+    if (!run.loaded() || !next.loaded() || next.opsCount != 0 || run.opsCount == 0 ||
+        run.origin + run.lines != next.origin || run.ending != next.ending) {
+        return;
+    }
+    // Insertions only, and none can make a line too long: then no check
+    // remains to be made line by line.
+    const std::span<const LineOp> ops = OpsOf(run);
+    if (!sameRun && (!std::all_of(ops.begin(), ops.end(),
+                                  [](const LineOp &op) { return op.kind == LineOp::Kind::Insert; }) ||
+                     LengthAfter(static_cast<int64_t>(source_.size()), ops) > INT_MAX)) {
+        return;
+    }
+    runTail_ = {generation_, journal_.OpenGroup(), below, line, run.opsFirst, run.opsCount, 0, noted};
+}
+
+bool EditorModel::ContinuesBelow(size_t segment) const {
+    if (segment + 1 >= segments_.size()) return false;
+    const Segment &line = segments_[segment];
+    const Segment &below = segments_[segment + 1];
+    return below.loaded() && below.opsCount == 0 && below.lines > 1 &&
+           below.origin == line.origin + 1 && below.ending == line.ending;
+}
+
+bool EditorModel::ExtendRunTail(TextPosition at, std::string_view text) {
+    RunTail &tail = runTail_;
+    if (tail.generation != generation_ || at.line != tail.line || journal_.OpenGroup() != tail.group) {
+        return false;
+    }
+    const LineOp &op = ops_[tail.opsFirst + tail.done];
+    if (at.pos != op.column || text.size() != static_cast<size_t>(op.count)) return false;
+    // A marker is a few bytes: compared in place, not by a library call.
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != op.text[i]) return false;
+    }
+    const size_t segment = tail.segment;
+    const int lines = segments_[segment].lines;
+    const bool completes = tail.done + 1 == tail.opsCount;
+    if (!completes && tail.done != 0) return false;  // a third insertion: the long way
+    // Room first: nothing below may fail once the text changes.
+    if (!completes) segments_.Reserve(1);
+    journal_.Reserve(3);  // a note replaces at most three segments
+    ApplyChange({TextChange::Kind::Insert, at.line, at.pos, op.count});
+    NewGeneration();
+    tail.generation = generation_;
+    if (!completes) {
+        // The line becomes a segment of its own with the first insertion.
+        if (lines > 1 || tail.noted < 2) {
+            journal_.Note(segments_, segment, segment + 1, lines > 1 ? 2 : 1);
+            tail.noted = 0;
+        }
+        segments_.SplitHeadLine(segment, tail.opsFirst, 1);
+        tail.done = 1;
+        return true;
+    }
+    if (lines > 1) {
+        // Noted once: the run grows and the segment below shrinks in place.
+        if (tail.noted < 2) journal_.Note(segments_, segment - 1, segment + 1, 2);
+        segments_.MoveHeadLineUp(segment);
+        tail.noted = std::max<uint32_t>(tail.noted, 2);
+        tail.done = 0;
+        ++tail.line;
+        return true;
+    }
+    if (ContinuesBelow(segment)) {
+        // The line goes up to the run, and its segment takes the next line
+        // from the one below: the table keeps its shape, line after line.
+        if (tail.noted < 3) journal_.Note(segments_, segment - 1, segment + 2, 3);
+        segments_.ShiftThrough(segment);
+        tail.noted = 3;
+        tail.done = 0;
+        ++tail.line;
+        return true;
+    }
+    // The segment goes; the next line heads the one after it.
+    journal_.Note(segments_, segment - 1, segment + 1, 1);
+    segments_.MoveHeadLineUp(segment);
+    FollowRun(segment, at.line + 1, 0, true);
+    return true;
+}
+
 bool EditorModel::InsertText(TextPosition at, std::string_view text) {
+    if (AllPlain() && ExtendRunTail(at, text)) return true;
     if (at.line < 0 || at.line >= LineCount() || at.pos < 0 || HasLineBreak(text)) return false;
     if (text.empty()) return true;
     if (text.size() > static_cast<size_t>(INT_MAX)) return false;
@@ -231,7 +323,9 @@ bool EditorModel::ContinuesRunAbove(int line, const LineOp &op, const TextChange
         // In place: the run grows by a line, the segment below shrinks.
         journal_.Reserve(2);
         journal_.Note(segments_, place.segment - 1, place.segment + 1, mine.lines > 1 ? 2 : 1);
+        const bool rest = mine.lines > 1;
         segments_.MoveHeadLineUp(place.segment);
+        FollowRun(place.segment, line + 1, rest ? 2 : 0, false);
         return true;
     }
     // Read before the table may grow: `mine` and `above` point into it.

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstring>
 
 #include "editor/model/text_output.h"
 
@@ -19,6 +20,10 @@ LineEnding ToLineEnding(SegmentEnding ending) {
     case SegmentEnding::Loaded: break;
     }
     return LineEnding::None;
+}
+
+EditorModel::LineView View(std::string_view text, LineEnding ending) {
+    return {text.data(), static_cast<int32_t>(text.size()), ending};
 }
 
 class StringSink : public TextSink {
@@ -45,9 +50,13 @@ bool EditorModel::LoadBuffer(std::vector<char> bytes) {
 
 bool EditorModel::LoadBuffer(ByteBuffer bytes) { return Adopt(std::move(bytes)); }
 
-void EditorModel::NewGeneration() {
-    static std::atomic<uint64_t> generations{0};
-    generation_ = ++generations;
+void EditorModel::TakeGenerations() {
+    // Each model counts through a block of its own: an edit pays a plain
+    // increment, and no two models ever hold the same generation.
+    constexpr uint64_t kBlock = uint64_t{1} << 24;
+    static std::atomic<uint64_t> nextBlock{1};
+    generation_ = nextBlock.fetch_add(kBlock);
+    generationsEnd_ = generation_ + kBlock;
 }
 
 bool EditorModel::Adopt(ByteBuffer bytes) {
@@ -87,7 +96,13 @@ text::LineKind EditorModel::KindOf(int line, std::string_view lineText, bool giv
 LineSelection EditorModel::ColumnSelectionOn(int line) const {
     const Block &block = block_.block();
     if (line < block.startLine || line > block.endLine) return {};
-    if (const auto pinned = block_.PinnedOn(line)) return *pinned;
+    const LineSelection pinned = block_.PinnedOn(line);
+    if (pinned != BlockState::kUnpinned) return pinned;
+    return RectangleSpanOn(line);
+}
+
+LineSelection EditorModel::RectangleSpanOn(int line) const {
+    const Block &block = block_.block();
     if (KindOf(line) == text::LineKind::PlainAscii) return {block.startColumn, block.endColumn};
     const auto [start, end] =
         text::BytesFromCells(LineText(line), block.startColumn, block.endColumn, tabSize_);
@@ -127,13 +142,16 @@ EditorModel::LineView EditorModel::Line(int line) const {
     if (segment.loaded() && segment.opsCount == 0) {
         // A line as loaded: no copy, no assembly.
         const LineIndex::Line loaded = index_.At(segment.origin + place.offset);
-        return {loaded.text,
-                segment.ending == SegmentEnding::Loaded ? loaded.ending : ToLineEnding(segment.ending)};
+        return View(loaded.text,
+                    segment.ending == SegmentEnding::Loaded ? loaded.ending : ToLineEnding(segment.ending));
     }
     const LineParts parts = PartsOf(segment, place.offset);
-    if (parts.ops.empty()) return {parts.base, parts.ending};
-    for (const AssembledLine &kept : assembled_) {
-        if (kept.line == line && kept.generation == generation_) return {kept.text, parts.ending};
+    if (parts.ops.empty()) return View(parts.base, parts.ending);
+    // Lines put together before the last change are all out of date.
+    if (assembledGeneration_ == generation_) {
+        for (const AssembledLine &kept : assembled_) {
+            if (kept.line == line && kept.generation == generation_) return View(kept.text, parts.ending);
+        }
     }
     AssembledLine &slot = assembled_[nextAssembled_];
     nextAssembled_ = (nextAssembled_ + 1) % assembled_.size();
@@ -142,15 +160,20 @@ EditorModel::LineView EditorModel::Line(int line) const {
         static_cast<size_t>(first.column) <= parts.base.size()) {
         // The common edit: one insertion inside the line.
         const auto column = static_cast<size_t>(first.column);
-        slot.text.assign(parts.base.data(), column);
-        slot.text.append(first.text, static_cast<size_t>(first.count));
-        slot.text.append(parts.base.data() + column, parts.base.size() - column);
+        const auto count = static_cast<size_t>(first.count);
+        // Sized once, then filled: slots are reused for lines of like length.
+        slot.text.resize(parts.base.size() + count);
+        char *const to = slot.text.data();
+        std::memcpy(to, parts.base.data(), column);
+        std::memcpy(to + column, first.text, count);
+        std::memcpy(to + column + count, parts.base.data() + column, parts.base.size() - column);
     } else {
         LinePieces(parts.base, parts.ops).AssembleInto(slot.text);
     }
     slot.line = line;
     slot.generation = generation_;
-    return {slot.text, parts.ending};
+    assembledGeneration_ = generation_;
+    return View(slot.text, parts.ending);
 }
 
 int EditorModel::LineLength(int line) const {
@@ -216,33 +239,40 @@ bool EditorModel::WriteMarkedRun(const Segment &segment, TextOutput &out) const 
         at[i] = column - inserted;
         inserted += static_cast<size_t>(ops[i].count);
     }
+    // The text's last line has no line break after it: written the long way.
+    const int count = index_.LineCount();
+    const int lines = segment.origin + segment.lines == count ? segment.lines - 1 : segment.lines;
+    const uint32_t *const starts = lines > 0 ? index_.NarrowStarts(segment.origin, segment.origin + lines - 1) : nullptr;
+    if (lines > 0 && starts == nullptr) return false;
     const size_t reach = at[ops.size() - 1];
     const char *const text = index_.data();
-    const int count = index_.LineCount();
-    size_t start = index_.StartOf(segment.origin);
-    for (int offset = 0; offset < segment.lines; ++offset) {
-        const int line = segment.origin + offset;
-        const size_t next = index_.StartOf(line + 1);
-        // The line's characters, without LF or CRLF.
-        size_t content = next - start;
-        if (line + 1 < count) {
-            --content;
-            if (content > 0 && text[start + content - 1] == '\r') --content;
-        }
-        if (reach > content) {
-            // Past the line's characters the line needs padding: the long way.
-            WriteLine(PartsOf(segment, offset), out);
-        } else {
-            size_t from = 0;
-            for (size_t i = 0; i < ops.size(); ++i) {
-                out.Write(text + start + from, at[i] - from);
-                out.Write(ops[i].text, static_cast<size_t>(ops[i].count));
-                from = at[i];
+    for (int offset = 0; offset < lines; ++offset) {
+        const size_t start = starts[offset];
+        const size_t length = starts[offset + 1] - start;  // with its line break
+        const char *const line = text + start;
+        // A line break takes one or two bytes; past the line's characters
+        // the line needs padding, the long way.
+        char *room = reach + 2 <= length ? out.Room(length + inserted) : nullptr;
+        if (room == nullptr) {
+            const size_t breakBytes = length >= 2 && line[length - 2] == '\r' ? 2 : 1;
+            if (reach + breakBytes > length || (room = out.Room(length + inserted)) == nullptr) {
+                WriteLine(PartsOf(segment, offset), out);
+                continue;
             }
-            out.Write(text + start + from, next - start - from);
         }
-        start = next;
+        char *to = room;
+        size_t from = 0;
+        for (size_t i = 0; i < ops.size(); ++i) {
+            std::memcpy(to, line + from, at[i] - from);
+            to += at[i] - from;
+            std::memcpy(to, ops[i].text, static_cast<size_t>(ops[i].count));
+            to += ops[i].count;
+            from = at[i];
+        }
+        std::memcpy(to, line + from, length - from);
+        out.Commit(length + inserted);
     }
+    if (lines < segment.lines) WriteLine(PartsOf(segment, lines), out);
     return true;
 }
 

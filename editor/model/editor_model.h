@@ -56,13 +56,17 @@ public:
     // Empty / None for a line out of range. The view of an edited line stays
     // valid until the text changes or kAssembledLines more edited lines have
     // been asked for.
-    std::string_view LineText(int line) const { return Line(line).text; }
+    std::string_view LineText(int line) const { return Line(line).text(); }
     int LineLength(int line) const;
     LineEnding LineEndingOf(int line) const;
-    // Text and ending at once, as ECTL_GETSTRING hands them over.
+    // Text and ending at once, as ECTL_GETSTRING hands them over. Sixteen
+    // bytes, so that it comes back in registers (no line is longer than an
+    // int counts).
     struct LineView {
-        std::string_view text;
+        const char *data = "";
+        int32_t size = 0;
         LineEnding ending = LineEnding::None;
+        std::string_view text() const { return {data, static_cast<size_t>(size)}; }
     };
     LineView Line(int line) const;
     // CRLF when most loaded lines ended so, else LF; used for split lines.
@@ -166,6 +170,8 @@ private:
 
     bool Adopt(ByteBuffer bytes);
     LineSelection ColumnSelectionOn(int line) const;
+    // A column block line's span as the rectangle takes it from the text.
+    LineSelection RectangleSpanOn(int line) const;
     text::LineKind KindOf(int line, std::string_view lineText, bool given) const;
     // Every line is plain ASCII: the loaded text is, and so is all text
     // kept since (padding is spaces).
@@ -207,9 +213,40 @@ private:
     // Changes with the text; never the same in two models, so what is kept
     // about a line can be keyed on it alone.
     uint64_t generation_ = 0;
-    void NewGeneration();
+    uint64_t generationsEnd_ = 0;  // past the last generation this model may use
+    void NewGeneration() {
+        if (++generation_ >= generationsEnd_) TakeGenerations();
+    }
+    void TakeGenerations();
+    // The walk's common case kept short: once a line has joined the run of
+    // lines above it (ContinuesRunAbove), the next line takes the run's
+    // insertions one by one (a marker, or the two of a pair), in the same
+    // undo group with nothing else changed between, each at little more
+    // than the cost of moving the line over.
+    struct RunTail {
+        uint64_t generation = 0;  // of the text right after the last step
+        uint64_t group = 0;       // the undo group the run grows in
+        size_t segment = 0;       // the next line's segment, right below the run
+        int line = -1;            // the next line: that segment's first
+        uint32_t opsFirst = 0;    // the run's insertions
+        uint32_t opsCount = 0;
+        uint32_t done = 0;        // how many of them the next line has
+        // Undo holds this many segments from the run's on, as they change:
+        // nothing more to note while the table keeps its shape.
+        uint32_t noted = 0;
+    };
+    RunTail runTail_;
+    // Starts following the run above segment `below`, whose first line is
+    // `line`, after the run grew.
+    // `sameRun`: the run is the one followed so far, its edits checked.
+    void FollowRun(size_t below, int line, uint32_t noted, bool sameRun);
+    bool ExtendRunTail(TextPosition at, std::string_view text);
+    // The segment below `segment` (of one loaded line) goes on from it with
+    // more than one unedited line.
+    bool ContinuesBelow(size_t segment) const;
     mutable std::array<AssembledLine, kAssembledLines> assembled_;
     mutable size_t nextAssembled_ = 0;
+    mutable uint64_t assembledGeneration_ = 0;  // of the line put together last
     bool byteOrderMark_ = false;
     // The kind of the line asked about last, for the text as it was then.
     struct KnownKind {

@@ -87,22 +87,23 @@ void SegmentTable::MoveHeadLineUp(size_t index) {
 
 
 void SegmentTable::SplitHeadLine(size_t index, uint32_t opsFirst, uint32_t opsCount) {
-    Segment head = segments_[index].Line(0);
+    // Fields are set where the segment lies: a copy made on the side and
+    // stored back whole stalls on the parts just written.
+    if (segments_[index].lines > 1) {
+        Reserve(1);
+        const auto at = static_cast<std::ptrdiff_t>(index);
+        segments_.insert(segments_.begin() + at, segments_[index]);
+        firstLines_.insert(firstLines_.begin() + at, firstLines_[index]);
+        Segment &rest = segments_[index + 1];
+        ++rest.origin;
+        --rest.lines;
+        ++firstLines_[index + 1];
+        segments_[index].lines = 1;
+        lastFound_ = index;
+    }
+    Segment &head = segments_[index];
     head.opsFirst = opsFirst;
     head.opsCount = opsCount;
-    if (segments_[index].lines == 1) {
-        segments_[index] = head;
-        return;
-    }
-    Reserve(1);
-    Segment &rest = segments_[index];
-    ++rest.origin;
-    --rest.lines;
-    const auto at = static_cast<std::ptrdiff_t>(index);
-    segments_.insert(segments_.begin() + at, head);
-    firstLines_.insert(firstLines_.begin() + at, firstLines_[index]);
-    ++firstLines_[index + 1];
-    lastFound_ = index;
 }
 
 }  // namespace quillet::editor

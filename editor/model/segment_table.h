@@ -83,6 +83,20 @@ public:
     // The first line of segment `index` becomes the last of the one above
     // (which must continue into it); a segment left empty goes.
     void MoveHeadLineUp(size_t index);
+    // Segment `index`, of one line, gives that line to the segment above
+    // and takes the first line of the segment below, with no edits; the one
+    // below must continue it and hold more than one line.
+    void ShiftThrough(size_t index) {
+        ++segments_[index - 1].lines;
+        Segment &slot = segments_[index];
+        Segment &below = segments_[index + 1];
+        slot.origin = below.origin;
+        slot.opsCount = 0;
+        ++below.origin;
+        --below.lines;
+        ++firstLines_[index];
+        ++firstLines_[index + 1];
+    }
     // The first line of segment `index` becomes a segment of its own, before
     // the rest, with the edits given.
     void SplitHeadLine(size_t index, uint32_t opsFirst, uint32_t opsCount);

@@ -33,12 +33,16 @@ public:
     // once, when the outermost group opens.
     template <class StateFn>
     void BeginGroup(StateFn &&stateBefore) {
-        if (depth_++ > 0 || !enabled_) return;
+        if (depth_++ > 0) return;
+        ++groupSerial_;
+        if (!enabled_) return;
         pendingState_ = stateBefore();
         pending_ = true;
     }
     void EndGroup();
     bool InGroup() const { return depth_ > 0; }
+    // Tells one outermost group from the next; 0 outside any group.
+    uint64_t OpenGroup() const { return depth_ > 0 ? groupSerial_ : 0; }
     // The next group to change the text is not a step of its own but goes
     // on the last one (typing a word is undone at once); not across a save
     // point. Asked for and not used, it lapses when the outermost group
@@ -94,6 +98,7 @@ private:
 
     bool enabled_ = true;
     int depth_ = 0;
+    uint64_t groupSerial_ = 0;
     bool pending_ = false;  // the open group has no replacement yet
     bool groupOpen_ = false;  // the last undo group is the open one
     bool joinNext_ = false;
