@@ -7,12 +7,14 @@
 // and selection on every line, the same modified state and edit count, and
 // views of edited lines handed out before must still read the same.
 //
-// Input (read from the end, as FuzzedDataProvider does): a count and that
-// many pieces of text (a, b, space, NUL, a lone high byte, tab, a two-byte
-// letter, a wide character, a combining mark, CR, LF), cut to 64 bytes; then
-// operations, each a byte naming it and its small numbers.
+// Input (read from the end, as FuzzedDataProvider does): whether all text is
+// plain (a, b, space, CR, LF) or of any pieces (those, NUL, a lone high
+// byte, tab, a two-byte letter, a wide character, a combining mark), a count
+// and that many pieces of text, cut to 64 bytes; then operations, each a
+// byte naming it and its small numbers.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,18 +32,21 @@ using quillet::editor::LineSelection;
 using quillet::editor::TextPosition;
 using quillet::fuzz::ModelReference;
 
-std::string Text(FuzzedDataProvider &input, size_t pieces, bool lineBreaks) {
-    static constexpr std::string_view kPieces[] = {
-        "a", "b", " ", {"\0", 1}, "\xe9", "\t", "\xc3\xa9", "\xe4\xb8\x80", "\xcc\x81", "\r", "\n"};
-    constexpr size_t kLastWithoutBreaks = 8;
-    const size_t count = input.ConsumeIntegralInRange<size_t>(0, pieces);
-    std::string text;
-    for (size_t i = 0; i < count; ++i) {
-        text += kPieces[input.ConsumeIntegralInRange<size_t>(0, lineBreaks ? kLastWithoutBreaks + 2
-                                                                           : kLastWithoutBreaks)];
+// Pieces of text, line breaks last. Plain text (printable ASCII) takes the
+// model's own paths for plain lines and the block walk's paths for runs.
+struct Alphabet {
+    std::span<const std::string_view> pieces;
+    std::string Text(FuzzedDataProvider &input, size_t most, bool lineBreaks) const {
+        const size_t last = pieces.size() - (lineBreaks ? 1 : 3);
+        const size_t count = input.ConsumeIntegralInRange<size_t>(0, most);
+        std::string text;
+        for (size_t i = 0; i < count; ++i) text += pieces[input.ConsumeIntegralInRange<size_t>(0, last)];
+        return text;
     }
-    return text;
-}
+};
+constexpr std::string_view kAnyPieces[] = {
+    "a", "b", " ", {"\0", 1}, "\xe9", "\t", "\xc3\xa9", "\xe4\xb8\x80", "\xcc\x81", "\r", "\n"};
+constexpr std::string_view kPlainPieces[] = {"a", "b", " ", "\r", "\n"};
 
 // A view handed out for an edited line, with what it read then.
 struct HeldView {
@@ -130,7 +135,9 @@ void WalkBlock(EditorModel &model, ModelReference &reference, bool paired,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     constexpr size_t kLongestText = 64;
     FuzzedDataProvider input(data, size);
-    std::string loaded = Text(input, kLongestText, true);
+    const Alphabet alphabet{input.ConsumeBool() ? std::span<const std::string_view>(kPlainPieces)
+                                                : std::span<const std::string_view>(kAnyPieces)};
+    std::string loaded = alphabet.Text(input, kLongestText, true);
     if (loaded.size() > kLongestText) loaded.resize(kLongestText);
     EditorModel model;
     FUZZ_REQUIRE(model.LoadBytes(loaded));
@@ -148,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         switch (input.ConsumeIntegralInRange<int>(0, 16)) {
         case 0: {
             const TextPosition at = position();
-            const std::string text = Text(input, 4, input.ConsumeBool());
+            const std::string text = alphabet.Text(input, 4, input.ConsumeBool());
             FUZZ_REQUIRE(model.InsertText(at, text) == reference.Insert(at, text));
             break;
         }
@@ -172,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             // One marker at one column on a run of lines, as the walk puts it.
             const TextPosition at = position();
             const int lines = input.ConsumeIntegralInRange<int>(1, 8);
-            const std::string marker = Text(input, 3, false);
+            const std::string marker = alphabet.Text(input, 3, false);
             quillet::editor::ScopedUndoGroup group(model);
             reference.BeginGroup();
             for (int line = at.line; line < at.line + lines; ++line) {
@@ -241,8 +248,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         case 14: {
             // One command: the block walk in one undo group.
             const bool paired = input.ConsumeBool();
-            const std::string begin = Text(input, 3, false);
-            const std::string end = Text(input, 3, false);
+            const std::string begin = alphabet.Text(input, 3, false);
+            const std::string end = alphabet.Text(input, 3, false);
             quillet::editor::ScopedUndoGroup group(model);
             reference.BeginGroup();
             WalkBlock(model, reference, paired, begin, end);
