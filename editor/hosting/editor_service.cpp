@@ -40,62 +40,73 @@ bool IsAscii(const EditorModel &model, int line, std::string_view lineText) {
     return model.KindOf(line, lineText) != text::LineKind::Other;
 }
 
-int Serve(EditorModel &model, int command, void *param) {
-    switch (command) {
-    case ECTL_GETINFO: {
-        auto *info = static_cast<EditorInfo *>(param);
-        if (info == nullptr) return 0;
-        *info = EditorInfo{};
-        info->TotalLines = model.LineCount();
-        const Block &block = model.CurrentBlock();
-        info->BlockType = BlockTypeOf(block);
-        info->BlockStartLine = block.kind == BlockKind::None ? 0 : block.startLine;
-        return 1;
+// One function a command, so that each pays only for its own registers.
+[[gnu::noinline]] int GetInfo(const EditorModel &model, void *param) {
+    auto *info = static_cast<EditorInfo *>(param);
+    if (info == nullptr) return 0;
+    *info = EditorInfo{};
+    info->TotalLines = model.LineCount();
+    const Block &block = model.CurrentBlock();
+    info->BlockType = BlockTypeOf(block);
+    info->BlockStartLine = block.kind == BlockKind::None ? 0 : block.startLine;
+    return 1;
+}
+
+[[gnu::noinline]] int GetString(const EditorModel &model, void *param) {
+    auto *string = static_cast<EditorGetString *>(param);
+    if (string == nullptr) return 0;
+    const int line = string->StringNumber;
+    if (line < 0 || line >= model.LineCount()) return 0;
+    const EditorModel::LineView view = model.Line(line);
+    const std::string_view text = view.text();
+    const bool ascii = IsAscii(model, line, text);
+    const LineSelection selection = model.SelectionOn(line);
+    string->StringText = view.data;
+    string->StringEOL = editor::EndingText(view.ending);
+    string->StringLength = ascii ? view.size : text::CharCount(text);
+    string->SelStart = CharOfSelection(text, ascii, selection.start);
+    string->SelEnd = CharOfSelection(text, ascii, selection.end);
+    return 1;
+}
+
+[[gnu::noinline]] int SetPosition(EditorModel &model, const void *param) {
+    const auto *position = static_cast<const EditorSetPosition *>(param);
+    if (position == nullptr) return 0;
+    const int line = position->CurLine;
+    if (position->CurPos < 0 || line < 0 || line >= model.LineCount()) return 0;
+    const int byte = IsAscii(model, line)
+                         ? position->CurPos
+                         : text::ByteOfChar(model.LineText(line), position->CurPos);
+    return model.SetCursor({line, byte}) ? 1 : 0;
+}
+
+[[gnu::noinline]] int InsertText(EditorModel &model, const void *param) {
+    const auto *text = static_cast<const char *>(param);
+    if (text == nullptr) return 0;
+    return model.InsertText(model.Cursor(), std::string_view(text, std::strlen(text))) ? 1 : 0;
+}
+
+// Running out of memory fails the command.
+template <class Command, class Model>
+int Guarded(Command command, Model &model, void *param) noexcept {
+    try {
+        return command(model, param);
+    } catch (const std::bad_alloc &) {
+    } catch (const std::length_error &) {
     }
-    case ECTL_GETSTRING: {
-        auto *string = static_cast<EditorGetString *>(param);
-        if (string == nullptr) return 0;
-        const int line = string->StringNumber;
-        if (line < 0 || line >= model.LineCount()) return 0;
-        const EditorModel::LineView view = model.Line(line);
-        const std::string_view text = view.text();
-        const bool ascii = IsAscii(model, line, text);
-        const LineSelection selection = model.SelectionOn(line);
-        string->StringText = view.data;
-        string->StringEOL = editor::EndingText(view.ending);
-        string->StringLength = ascii ? view.size : text::CharCount(text);
-        string->SelStart = CharOfSelection(text, ascii, selection.start);
-        string->SelEnd = CharOfSelection(text, ascii, selection.end);
-        return 1;
-    }
-    case ECTL_SETPOSITION: {
-        const auto *position = static_cast<const EditorSetPosition *>(param);
-        if (position == nullptr) return 0;
-        const int line = position->CurLine;
-        if (position->CurPos < 0 || line < 0 || line >= model.LineCount()) return 0;
-        const int byte = IsAscii(model, line)
-                             ? position->CurPos
-                             : text::ByteOfChar(model.LineText(line), position->CurPos);
-        return model.SetCursor({line, byte}) ? 1 : 0;
-    }
-    case ECTL_INSERTTEXT: {
-        const auto *text = static_cast<const char *>(param);
-        if (text == nullptr) return 0;
-        return model.InsertText(model.Cursor(), std::string_view(text, std::strlen(text))) ? 1 : 0;
-    }
-    default: return 0;
-    }
+    return 0;
 }
 
 }  // namespace
 
 int ServeEditorCommand(EditorModel &model, int command, void *param) noexcept {
-    try {
-        return Serve(model, command, param);
-    } catch (const std::bad_alloc &) {
-    } catch (const std::length_error &) {
+    switch (command) {
+    case ECTL_GETINFO: return GetInfo(model, param);
+    case ECTL_GETSTRING: return Guarded(GetString, model, param);
+    case ECTL_SETPOSITION: return Guarded(SetPosition, model, param);
+    case ECTL_INSERTTEXT: return Guarded(InsertText, model, param);
+    default: return 0;
     }
-    return 0;
 }
 
 ScopedEditorBinding::ScopedEditorBinding(EditorModel &model) : previous_(boundModel) {

@@ -7,8 +7,10 @@ void BlockState::Set(const Block &block) {
     spans_.reset();
 }
 
-void BlockState::Pin(int line, LineSelection span) {
-    MutableSpans().Set(line - block_.startLine, span);
+void BlockState::PinShared(int line, LineSelection span) {
+    // The spans are shared with a copy kept for undo, or not made yet.
+    spans_ = spans_ ? std::make_shared<PinnedSpans>(*spans_) : std::make_shared<PinnedSpans>();
+    spans_->Set(line - block_.startLine, span);
 }
 
 void BlockState::ApplyMoving(const TextChange &change) {
@@ -43,15 +45,6 @@ void BlockState::ApplyToColumns(const TextChange &change) {
         return;
     }
     }
-}
-
-PinnedSpans &BlockState::MutableSpans() {
-    if (!spans_) {
-        spans_ = std::make_shared<PinnedSpans>();
-    } else if (spans_.use_count() > 1) {
-        spans_ = std::make_shared<PinnedSpans>(*spans_);
-    }
-    return *spans_;
 }
 
 }  // namespace quillet::editor

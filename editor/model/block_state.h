@@ -40,8 +40,12 @@ public:
         }
         return spans_->Find(line - block_.startLine);
     }
-    // Pins a column block line (inside the block) to a byte span.
-    void Pin(int line, LineSelection span);
+    // Pins a column block line (inside the block) to a byte span. Inline
+    // while the spans are this block state's own.
+    void Pin(int line, LineSelection span) {
+        if (spans_ && spans_.use_count() == 1) return spans_->Set(line - block_.startLine, span);
+        PinShared(line, span);
+    }
 
     // Follows a change to the text. Stream ends move as positions do; a
     // split or join among a column block's lines drops the block, one above
@@ -63,7 +67,7 @@ public:
 private:
     void ApplyMoving(const TextChange &change);
     void ApplyToColumns(const TextChange &change);
-    PinnedSpans &MutableSpans();
+    void PinShared(int line, LineSelection span);
 
     Block block_;
     std::shared_ptr<PinnedSpans> spans_;

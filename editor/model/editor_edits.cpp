@@ -224,45 +224,56 @@ bool EditorModel::ExtendRunTail(TextPosition at, std::string_view text) {
     const int lines = segments_[segment].lines;
     const bool completes = tail.done + 1 == tail.opsCount;
     if (!completes && tail.done != 0) return false;  // a third insertion: the long way
+
+    // What the table does: the line splits off with the first insertion of
+    // several, or goes up to the run with the last, leaving the rest below
+    // (Grow), handing its segment the next line (Shift), or emptying it.
+    enum class Step { Split, Grow, Shift, Empty };
+    const Step step = !completes ? Step::Split
+                      : lines > 1 ? Step::Grow
+                      : ContinuesBelow(segment) ? Step::Shift
+                                                : Step::Empty;
+    // Undo holds the segments as they change, once noted.
+    const bool note = step == Step::Split ? lines > 1 || tail.noted < 2
+                      : step == Step::Grow ? tail.noted < 2
+                      : step == Step::Shift ? tail.noted < 3
+                                            : true;
     // Room first: nothing below may fail once the text changes.
-    if (!completes) segments_.Reserve(1);
-    journal_.Reserve(3);  // a note replaces at most three segments
-    ApplyChange({TextChange::Kind::Insert, at.line, at.pos, op.count});
+    if (step == Step::Split) segments_.Reserve(1);
+    if (note) journal_.Reserve(3);  // a note replaces at most three segments
+    FollowInsertion({TextChange::Kind::Insert, at.line, at.pos, op.count});
     NewGeneration();
     tail.generation = generation_;
-    if (!completes) {
-        // The line becomes a segment of its own with the first insertion.
-        if (lines > 1 || tail.noted < 2) {
+    switch (step) {
+    case Step::Split:
+        if (note) {
             journal_.Note(segments_, segment, segment + 1, lines > 1 ? 2 : 1);
             tail.noted = 0;
         }
         segments_.SplitHeadLine(segment, tail.opsFirst, 1);
         tail.done = 1;
         return true;
-    }
-    if (lines > 1) {
-        // Noted once: the run grows and the segment below shrinks in place.
-        if (tail.noted < 2) journal_.Note(segments_, segment - 1, segment + 1, 2);
+    case Step::Grow:
+        // The run grows and the segment below shrinks in place.
+        if (note) journal_.Note(segments_, segment - 1, segment + 1, 2);
         segments_.MoveHeadLineUp(segment);
         tail.noted = std::max<uint32_t>(tail.noted, 2);
-        tail.done = 0;
-        ++tail.line;
-        return true;
-    }
-    if (ContinuesBelow(segment)) {
-        // The line goes up to the run, and its segment takes the next line
-        // from the one below: the table keeps its shape, line after line.
-        if (tail.noted < 3) journal_.Note(segments_, segment - 1, segment + 2, 3);
+        break;
+    case Step::Shift:
+        // The table keeps its shape, line after line.
+        if (note) journal_.Note(segments_, segment - 1, segment + 2, 3);
         segments_.ShiftThrough(segment);
         tail.noted = 3;
-        tail.done = 0;
-        ++tail.line;
+        break;
+    case Step::Empty:
+        // The segment goes; the next line heads the one after it.
+        journal_.Note(segments_, segment - 1, segment + 1, 1);
+        segments_.MoveHeadLineUp(segment);
+        FollowRun(segment, at.line + 1, 0, true);
         return true;
     }
-    // The segment goes; the next line heads the one after it.
-    journal_.Note(segments_, segment - 1, segment + 1, 1);
-    segments_.MoveHeadLineUp(segment);
-    FollowRun(segment, at.line + 1, 0, true);
+    tail.done = 0;
+    ++tail.line;
     return true;
 }
 

@@ -178,6 +178,14 @@ private:
     bool AllPlain() const { return index_.Plain() && keptPlain_; }
     EditorState CurrentState() const { return {cursor_, block_}; }
     void ApplyChange(const TextChange &change);
+    // The same for an insertion, inline where no column block needs a span
+    // pinned.
+    void FollowInsertion(const TextChange &change) {
+        if (block_.block().kind == BlockKind::Column) return ApplyChange(change);
+        block_.Apply(change);
+        ++editCount_;
+        if (cursor_.line == change.line) cursor_.pos = MapColumn(cursor_.pos, change);
+    }
     // Undoes or redoes the last group, with the cursor and block it kept.
     bool StepHistory(bool redo);
 
