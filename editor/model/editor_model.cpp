@@ -147,14 +147,22 @@ EditorModel::LineView EditorModel::Line(int line) const {
     }
     const LineParts parts = PartsOf(segment, place.offset);
     if (parts.ops.empty()) return View(parts.base, parts.ending);
-    // Lines put together before the last change are all out of date.
+    // A view stays valid while kAssembledLines - 1 other lines are asked
+    // for: the slot handed out longest ago is the one put to new use, and
+    // lines put together before the last change are all out of date.
+    AssembledLine *slot = &assembled_[0];
     if (assembledGeneration_ == generation_) {
-        for (const AssembledLine &kept : assembled_) {
-            if (kept.line == line && kept.generation == generation_) return View(kept.text, parts.ending);
+        for (AssembledLine &kept : assembled_) {
+            const bool current = kept.generation == generation_;
+            if (current && kept.line == line) {
+                kept.asked = ++asks_;
+                return View(kept.text, parts.ending);
+            }
+            const uint64_t age = current ? kept.asked : 0;
+            if (age < (slot->generation == generation_ ? slot->asked : 0)) slot = &kept;
         }
     }
-    AssembledLine &slot = assembled_[nextAssembled_];
-    nextAssembled_ = (nextAssembled_ + 1) % assembled_.size();
+    slot->asked = ++asks_;
     const LineOp &first = parts.ops.front();
     if (parts.ops.size() == 1 && first.kind == LineOp::Kind::Insert &&
         static_cast<size_t>(first.column) <= parts.base.size()) {
@@ -162,18 +170,18 @@ EditorModel::LineView EditorModel::Line(int line) const {
         const auto column = static_cast<size_t>(first.column);
         const auto count = static_cast<size_t>(first.count);
         // Sized once, then filled: slots are reused for lines of like length.
-        slot.text.resize(parts.base.size() + count);
-        char *const to = slot.text.data();
+        slot->text.resize(parts.base.size() + count);
+        char *const to = slot->text.data();
         std::memcpy(to, parts.base.data(), column);
         std::memcpy(to + column, first.text, count);
         std::memcpy(to + column + count, parts.base.data() + column, parts.base.size() - column);
     } else {
-        LinePieces(parts.base, parts.ops).AssembleInto(slot.text);
+        LinePieces(parts.base, parts.ops).AssembleInto(slot->text);
     }
-    slot.line = line;
-    slot.generation = generation_;
+    slot->line = line;
+    slot->generation = generation_;
     assembledGeneration_ = generation_;
-    return View(slot.text, parts.ending);
+    return View(slot->text, parts.ending);
 }
 
 int EditorModel::LineLength(int line) const {

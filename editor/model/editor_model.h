@@ -165,6 +165,7 @@ private:
     struct AssembledLine {
         int line = -1;
         uint64_t generation = 0;
+        uint64_t asked = 0;  // when it was last handed out
         std::string text;
     };
 
@@ -253,7 +254,7 @@ private:
     // more than one unedited line.
     bool ContinuesBelow(size_t segment) const;
     mutable std::array<AssembledLine, kAssembledLines> assembled_;
-    mutable size_t nextAssembled_ = 0;
+    mutable uint64_t asks_ = 0;  // counts the views of edited lines handed out
     mutable uint64_t assembledGeneration_ = 0;  // of the line put together last
     bool byteOrderMark_ = false;
     // The kind of the line asked about last, for the text as it was then.

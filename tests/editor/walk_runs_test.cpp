@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/editor/editor_test_support.h"
@@ -133,6 +134,23 @@ TEST(EditorModelWalkRuns, AnEditBetweenLinesOrANewGroupStartsAfresh) {
                                     Lines(3, "abcdefgh\n"));
     ASSERT_TRUE(model.Undo());
     EXPECT_EQ(model.ToString(), Lines(12, "abcdefgh\n"));
+}
+
+// A view of an edited line handed out again stays valid while the next
+// lines are put together: the slot handed out longest ago is reused first,
+// not the one filled first.
+TEST(EditorModelViews, AViewAskedForAgainOutlivesTheNextLinesPutTogether) {
+    constexpr int kOthers = static_cast<int>(EditorModel::kAssembledLines) - 1;
+    EditorModel model = LoadedModel(Lines(kOthers + 2, "line\n"));
+    for (int line = 0; line <= kOthers + 1; ++line) {
+        ASSERT_TRUE(model.InsertText({line, 0}, std::to_string(line)));
+    }
+    model.LineText(0);  // filled first
+    for (int line = 1; line < kOthers; ++line) model.LineText(line);
+    const std::string_view first = model.LineText(0);  // handed out again
+    model.LineText(kOthers);
+    model.LineText(kOthers + 1);  // the ring is full: one slot is reused
+    EXPECT_EQ(first, "0line");
 }
 
 }  // namespace
