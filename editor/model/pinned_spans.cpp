@@ -1,7 +1,6 @@
 #include "editor/model/pinned_spans.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace quillet::editor {
 
