@@ -47,9 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (edge > 0 && edge <= length) {
             FUZZ_REQUIRE(CellOfByte(text, PreviousCluster(text, edge), tabSize) < cell);
         }
-        const int from = cell > 0 ? cell - 1 : 0;
-        const auto [left, right] = BytesFromCells(text, from, cell, tabSize);
-        FUZZ_REQUIRE(left == ByteFromCell(text, from, tabSize) && right == edge);
+        // A column block one cell wide takes the character covering it whole.
+        const ColumnSpan span = ColumnSpanOn(text, cell, cell + 1, tabSize);
+        FUZZ_REQUIRE(span.start < span.end && span.startChar < span.endChar);
+        FUZZ_REQUIRE(span.start == ByteCoveringCell(text, cell, tabSize, true));
         const int covering = ByteCoveringCell(text, cell, tabSize, true);
         FUZZ_REQUIRE(IsCharStart(text, covering));
         previousEdge = edge;

@@ -104,9 +104,9 @@ LineSelection EditorModel::ColumnSelectionOn(int line) const {
 LineSelection EditorModel::RectangleSpanOn(int line) const {
     const Block &block = block_.block();
     if (KindOf(line) == text::LineKind::PlainAscii) return {block.startColumn, block.endColumn};
-    const auto [start, end] =
-        text::BytesFromCells(LineText(line), block.startColumn, block.endColumn, tabSize_);
-    return {start, end};
+    const text::ColumnSpan span =
+        text::ColumnSpanOn(LineText(line), block.startColumn, block.endColumn, tabSize_);
+    return {span.start, span.end};
 }
 
 std::span<const LineOp> EditorModel::OpsOf(const Segment &segment) const {
@@ -326,7 +326,7 @@ bool EditorModel::SetBlock(const Block &block) {
     }
     case BlockKind::Column:
         valid = columnsValid && block.startLine >= 0 && block.startLine <= block.endLine &&
-                block.endLine < count && block.startColumn <= block.endColumn;
+                block.endLine < count && block.startColumn < block.endColumn;
         break;
     }
     if (!valid) return false;

@@ -107,21 +107,46 @@ int LineCells(std::string_view text, int tabSize) {
 }
 
 int ByteFromCell(std::string_view text, int cell, int tabSize) {
-    return BytesFromCells(text, cell, cell, tabSize).first;
+    if (IsPlainAscii(text)) return cell;
+    int at = 0, reached = 0;
+    WalkClusters(text, tabSize, at, reached, [&](int, int, int first, int) { return first >= cell; });
+    return at < Length(text) ? at : Length(text) + std::max(0, cell - reached);
 }
 
-std::pair<int, int> BytesFromCells(std::string_view text, int left, int right, int tabSize) {
-    if (IsPlainAscii(text)) return {left, right};
-    // One walk for both edges: the left one is found on the way to the right.
-    int at = 0, reached = 0;
-    int leftByte = -1;
-    WalkClusters(text, tabSize, at, reached, [&](int start, int, int first, int) {
-        if (leftByte < 0 && first >= left) leftByte = start;
-        return first >= right;
+ColumnSpan ColumnSpanOn(std::string_view text, int left, int right, int tabSize) {
+    const int length = Length(text);
+    if (IsPlainAscii(text)) {
+        const int padding = std::max(0, left - length);
+        return {left, right, left, right, padding};
+    }
+    const bool ascii = IsAscii(text);
+    int at = 0, reached = 0, chars = 0;
+    ColumnSpan span{-1, -1, -1, -1, 0};
+    WalkClusters(text, tabSize, at, reached, [&](int start, int end, int first, int cells) {
+        if (first >= right) return true;
+        const int taken = ascii ? end - start : CharCount(text.substr(static_cast<size_t>(start),
+                                                                      static_cast<size_t>(end - start)));
+        if (span.start < 0 && first + std::max(cells, 1) > left) {
+            span.start = start;
+            span.startChar = chars;
+        }
+        chars += taken;
+        return false;
     });
-    const auto past = [&](int cell) { return Length(text) + std::max(0, cell - reached); };
-    const int rightByte = at < Length(text) ? at : past(right);
-    return {leftByte >= 0 ? leftByte : past(left), rightByte};
+    // The walk stopped at the first character at or past `right`, or at the end.
+    span.end = at;
+    span.endChar = chars;
+    if (at == length) {
+        const int beyond = std::max(0, right - reached);
+        span.end += beyond;
+        span.endChar += beyond;
+    }
+    if (span.start < 0) {
+        span.padding = std::max(0, left - reached);
+        span.start = length + span.padding;
+        span.startChar = chars + span.padding;
+    }
+    return span;
 }
 
 int ByteCoveringCell(std::string_view text, int cell, int tabSize, bool pastEnd) {

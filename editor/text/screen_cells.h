@@ -10,7 +10,6 @@
 // Positions here are byte offsets into the line.
 #include <cstdint>
 #include <string_view>
-#include <utility>
 
 namespace quillet::text {
 
@@ -57,11 +56,30 @@ int CellOfByte(std::string_view text, int offset, int tabSize);
 int CellOfByteFrom(std::string_view text, int offset, int tabSize, CellPoint from);
 // The cells the whole line takes.
 int LineCells(std::string_view text, int tabSize);
-// The first character whose first cell is `cell` or later: a column block's
-// edge on this line.
+// The first character whose first cell is `cell` or later.
 int ByteFromCell(std::string_view text, int cell, int tabSize);
-// ByteFromCell of both edges of [left, right) (left <= right), in one walk.
-std::pair<int, int> BytesFromCells(std::string_view text, int left, int right, int tabSize);
+
+// A column block on one line. The rectangle of cells [left, right) takes
+// every character it covers, in whole or in part: a tab or a wide character
+// under an edge is in the block whole. Where the line ends inside the
+// rectangle, or before it, the span runs on past the end as padding spaces
+// would: a position past the end is the line's length plus the cells it
+// lies beyond the end. So a line that ends before `left` gets its span
+// there, as wide as the rectangle, and every line gets a span that is not
+// empty (left < right).
+struct ColumnSpan {
+    // Bytes: the span is [start, end).
+    int start = 0;
+    int end = 0;
+    // The same two places counted in characters, as the plug-in sees them.
+    int startChar = 0;
+    int endChar = 0;
+    // Spaces to put after the line's end to reach `start` (0 unless the
+    // line ends before the rectangle).
+    int padding = 0;
+    friend bool operator==(const ColumnSpan &, const ColumnSpan &) = default;
+};
+ColumnSpan ColumnSpanOn(std::string_view text, int left, int right, int tabSize);
 // The character (with its marks) whose cells cover `cell`: where a cursor
 // aimed at that cell stands. Past the end: the end, or with pastEnd the
 // position that far out.

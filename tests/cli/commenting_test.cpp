@@ -90,10 +90,11 @@ const Case kCases[] = {
      "h//\xc3\xa9llo\n//\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\n"},
     // Screen columns 2 to 4: é l l on line 1; on line 2 本, the only
     // character that starts inside them (日 starts in column 1).
+    // A wide character under the left edge is in the block whole.
     {"ColumnOverAccentsAndWideCharacters", kAccents, {"--kind", "2", "--column", "1:2-2:5"},
-     "h/*\xc3\xa9ll*/o\n\xe6\x97\xa5/*\xe6\x9c\xac*/\xe8\xaa\x9e\n"},
+     "h/*\xc3\xa9ll*/o\n/*\xe6\x97\xa5\xe6\x9c\xac*/\xe8\xaa\x9e\n"},
     {"ColumnStartingInsideAWideCharacter", kAccents, {"--kind", "1", "--column", "2:2-2:4"},
-     "h\xc3\xa9llo\n\xe6\x97\xa5//\xe6\x9c\xac\xe8\xaa\x9e\n"},
+     "h\xc3\xa9llo\n//\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\n"},
     {"ColumnOverTabs", kTabs, {"--kind", "1", "--column", "1:9-3:10"},
      "int\t//x = 1;\n\t//if (x) {\n\t//\treturn;\n"},
     {"ColumnOverTabsPaired", kTabs, {"--kind", "2", "--column", "1:9-3:11"},

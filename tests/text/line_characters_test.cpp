@@ -129,12 +129,6 @@ TEST_P(Cells, FirstCellsAndBlockEdges) {
     }
     for (size_t cell = 0; cell < c.edges.size(); ++cell) {
         EXPECT_EQ(ByteFromCell(c.line, static_cast<int>(cell), c.tabSize), c.edges[cell]) << cell;
-        for (size_t right = cell; right < c.edges.size(); ++right) {
-            EXPECT_EQ(BytesFromCells(c.line, static_cast<int>(cell), static_cast<int>(right),
-                                     c.tabSize),
-                      std::pair(c.edges[cell], c.edges[right]))
-                << cell << "-" << right;
-        }
     }
 }
 

@@ -33,8 +33,8 @@ const Case kCases[] = {
     // Screen columns 2 to 4: é l l, and 本 below them (日 starts in column 1).
     {"ColumnOverAccentsAndWideCharacters", kAccents,
      {"Right", "M-S-Right", "M-S-Right", "M-S-Right", "M-S-Down"}, 2,
-     "  2 \xe6\x97\xa5/*\xe6\x9c\xac*/\xe8\xaa\x9e",
-     "h/*\xc3\xa9ll*/o\n\xe6\x97\xa5/*\xe6\x9c\xac*/\xe8\xaa\x9e\n"},
+     "  2 /*\xe6\x97\xa5\xe6\x9c\xac*/\xe8\xaa\x9e",
+     "h/*\xc3\xa9ll*/o\n/*\xe6\x97\xa5\xe6\x9c\xac*/\xe8\xaa\x9e\n"},
     // Column 9 on every line: x, i, and the second tab (which covers 9 to 16).
     {"ColumnOverTabs", kTabs, {"Right", "Right", "Right", "Right", "M-S-Right", "M-S-Down", "M-S-Down"},
      1, "  3         //      return;", "int\t//x = 1;\n\t//if (x) {\n\t//\treturn;\n"},
