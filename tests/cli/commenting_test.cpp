@@ -80,6 +80,18 @@ const Case kCases[] = {
      "a/*bc*/def\ng/*hi*/jkl\nmnopqr\n"},
     {"ColumnPastShortLine", "abcdef\nab\n", {"--kind", "2", "--column", "1:3-2:5"},
      "ab/*cd*/ef\nab/*  */\n"},
+    // A line that ends before the left edge is padded up to it.
+    {"ColumnAfterAShortLine", "abcdef\nx\n", {"--kind", "1", "--column", "1:4-2:6"},
+     "abc//def\nx  //\n"},
+    {"ColumnPastEveryLine", "abcdef\nabcdef\n", {"--kind", "2", "--column", "1:6-2:9"},
+     "abcde/*f  */\nabcde/*f  */\n"},
+    {"ColumnWhollyPastEveryLine", "ab\nabc\n", {"--kind", "2", "--column", "1:5-2:7"},
+     "ab  /*  */\nabc /*  */\n"},
+    // A tab under both edges is in the block whole, and the lines after it too.
+    {"ColumnInsideATab", "abcdef\n\tb\nabcdef\n", {"--kind", "2", "--column", "1:3-3:5"},
+     "ab/*cd*/ef\n/*\t*/b\nab/*cd*/ef\n"},
+    {"ColumnInsideAWideCharacter", "abcdef\n\xe6\x97\xa5\xe6\x9c\xac\nabcdef\n",
+     {"--kind", "1", "--column", "1:2-3:3"}, "a//bcdef\n//\xe6\x97\xa5\xe6\x9c\xac\na//bcdef\n"},
     // Characters, not bytes: --stream counts characters, --column screen
     // columns, worked out by hand.
     {"StreamOverWideCharacters", kAccents, {"--kind", "2", "--stream", "2:1-2:3"},
@@ -88,9 +100,8 @@ const Case kCases[] = {
      "h\xc3\xa9<!--llo-->\n\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\n"},
     {"StreamLineKindAcrossLines", kAccents, {"--kind", "1", "--stream", "1:2-2:2"},
      "h//\xc3\xa9llo\n//\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\n"},
-    // Screen columns 2 to 4: é l l on line 1; on line 2 本, the only
-    // character that starts inside them (日 starts in column 1).
-    // A wide character under the left edge is in the block whole.
+    // Screen columns 2 to 4: é l l on line 1; on line 2 日 (columns 1 and 2,
+    // under the left edge, so in the block whole) and 本.
     {"ColumnOverAccentsAndWideCharacters", kAccents, {"--kind", "2", "--column", "1:2-2:5"},
      "h/*\xc3\xa9ll*/o\n/*\xe6\x97\xa5\xe6\x9c\xac*/\xe8\xaa\x9e\n"},
     {"ColumnStartingInsideAWideCharacter", kAccents, {"--kind", "1", "--column", "2:2-2:4"},

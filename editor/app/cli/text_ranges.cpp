@@ -182,15 +182,10 @@ Block ColumnBlock(const EditorModel &model, std::string_view option, const Place
     }
     const int firstColumn = std::min(range.start.column, range.end.column);
     const int lastColumn = std::max(range.start.column, range.end.column);
-    int widest = 0;
-    // One line that reaches the last column is enough.
-    for (int line = range.start.line - 1; line < range.end.line && widest < lastColumn - 1; ++line) {
-        widest = std::max(widest, text::LineCells(model.LineText(line), model.TabSize()));
-    }
-    if (lastColumn - 1 > widest) {
-        Outside(option, "column " + std::to_string(lastColumn) +
-                            " is past the end of every line in the block (the widest takes " +
-                            std::to_string(widest) + " screen columns)");
+    // The rectangle may run past the end of every line: its lines are padded.
+    if (firstColumn == lastColumn) {
+        Outside(option, "the block takes no column (the end column " + std::to_string(lastColumn) +
+                            " is exclusive)");
     }
     return {BlockKind::Column, range.start.line - 1, firstColumn - 1, range.end.line - 1,
             lastColumn - 1};

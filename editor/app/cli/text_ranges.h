@@ -45,8 +45,8 @@ editor::Block LinesBlock(const editor::EditorModel &model, std::string_view opti
 // the start of the line after the last.
 editor::Block StreamBlock(const editor::EditorModel &model, std::string_view option,
                           const PlaceRange &range);
-// Lines start..end, screen columns [start, end): the columns may lie past a
-// short line's end, not past the widest of those lines.
+// Lines start..end, screen columns [start, end), at least one column wide:
+// the columns may lie past the end of any line (text::ColumnSpanOn).
 editor::Block ColumnBlock(const editor::EditorModel &model, std::string_view option,
                           const PlaceRange &range);
 // Every line a user sees; none in an empty text.
