@@ -30,7 +30,8 @@ const Case kCases[] = {
     {"StreamOverWideCharacters", kAccents, {"Down", "S-Right", "S-Right"}, 2,
      "  2 /*\xe6\x97\xa5\xe6\x9c\xac*/\xe8\xaa\x9e",
      "h\xc3\xa9llo\n/*\xe6\x97\xa5\xe6\x9c\xac*/\xe8\xaa\x9e\n"},
-    // Screen columns 2 to 4: é l l, and 本 below them (日 starts in column 1).
+    // Screen columns 2 to 4: é l l, and below them 日 (columns 1 and 2, in the
+    // block whole) and 本.
     {"ColumnOverAccentsAndWideCharacters", kAccents,
      {"Right", "M-S-Right", "M-S-Right", "M-S-Right", "M-S-Down"}, 2,
      "  2 /*\xe6\x97\xa5\xe6\x9c\xac*/\xe8\xaa\x9e",
@@ -96,21 +97,24 @@ std::string MarkedCells(const std::string &screen, int row) {
     return cells;
 }
 
-TEST_F(TerminalEditor, AColumnBlockOverTabsIsARectangleOnScreen) {
+TEST_F(TerminalEditor, AColumnBlockIsShownAsThePlugInGetsIt) {
     const std::string path = folder.Write("text.txt", kTabs);
     Open("'" + path + "'");
     terminal->WaitFor("F11 Plug-in");
-    // From column 9 of line 1 to column 11 of line 3: cells 9 and 10 marked
-    // on every line, through the tabs that cover them.
+    // From column 9 of line 1 to column 11 of line 3: cells 9 and 10 on
+    // lines 1 and 2; on line 3 the tab that covers them, whole.
     terminal->Keys({"Right", "Right", "Right", "Right", "M-S-Right", "M-S-Right", "M-S-Down",
                     "M-S-Down"});
     terminal->WaitFor("3:2 (screen column 9)   column block");
     const std::string screen = terminal->ScreenWithAttributes();
     // The gutter takes 4 cells: text column 9 is screen cell 12 (from 0).
-    const std::string expected = std::string(12, '.') + "##";
+    const std::string marked[] = {std::string(12, '.') + "##..",
+                                  std::string(12, '.') + "##..",
+                                  std::string(12, '.') + "########."};
     for (int row = 1; row <= 3; ++row) {
-        EXPECT_EQ(MarkedCells(screen, row).substr(0, 14), expected) << "row " << row << "\n"
-                                                                     << screen;
+        const std::string &expected = marked[row - 1];
+        EXPECT_EQ(MarkedCells(screen, row).substr(0, expected.size()), expected)
+            << "row " << row << "\n" << screen;
     }
 }
 

@@ -59,4 +59,21 @@ Motion MoveCursor(const editor::EditorModel &model, const Key &key, int goalCell
     }
 }
 
+TextPosition MoveCorner(const editor::EditorModel &model, const Key &key, TextPosition corner,
+                        int page) {
+    switch (key.code) {
+    case KeyCode::Left: return {corner.line, std::max(0, corner.pos - 1)};
+    case KeyCode::Right: return {corner.line, corner.pos + 1};
+    case KeyCode::Up:
+    case KeyCode::Down:
+    case KeyCode::PageUp:
+    case KeyCode::PageDown:
+        return {MoveCursor(model, key, corner.pos, page, true).to.line, corner.pos};
+    default: {
+        const TextPosition to = MoveCursor(model, key, corner.pos, page, true).to;
+        return {to.line, CellOnLine(model, to.line, to.pos)};
+    }
+    }
+}
+
 }  // namespace quillet::app::tui

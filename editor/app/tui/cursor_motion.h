@@ -1,8 +1,7 @@
 #pragma once
 // Where the cursor goes for each movement key. Horizontal moves step over
 // whole characters and wrap to the neighbouring line; vertical moves keep to
-// a goal cell. With pastEnd (column selection) the cursor may stand past a
-// line's end, as a column block's corner can.
+// a goal cell. With pastEnd the cursor may stand past a line's end.
 #include "editor/app/tui/keys.h"
 #include "editor/model/editor_model.h"
 
@@ -17,5 +16,12 @@ struct Motion {
 // the rows a page holds.
 Motion MoveCursor(const editor::EditorModel &model, const Key &key, int goalCell, int page,
                   bool pastEnd);
+
+// Where marking a column block takes its moving corner, a (line, screen
+// cell) place that may lie inside a tab, on a wide character's second cell
+// or past a line's end: left and right one cell, up and down keeping the
+// cell, Home and End as for the cursor.
+editor::TextPosition MoveCorner(const editor::EditorModel &model, const Key &key,
+                                editor::TextPosition corner, int page);
 
 }  // namespace quillet::app::tui

@@ -86,6 +86,7 @@ void EditorSession::Handle(const Key &key) {
     typingBefore_ = typing_;
     typing_.End();
     if (key.IsMovement()) return Move(key);
+    view_.cursorCell = -1;
     if (HandleEdit(key)) return;
     if (key.IsFunction(1) || (key.alt && key.Is(KeyCode::Text) && key.text == "h")) {
         ShowHelpScreen([this] { Redraw(); });
@@ -149,25 +150,37 @@ void EditorSession::Move(const Key &key) {
         anchor_.reset();
         model_.ClearBlock();
     } else if (!anchor_) {
-        anchor_ = model_.Cursor();
+        Anchor();
     }
+    if (column) return MarkColumns(key);
+    view_.cursorCell = -1;
     const editor::TextPosition from = model_.Cursor();
     const int goal = goalCell_.value_or(CellOnLine(model_, from.line, from.pos));
-    const Motion motion = MoveCursor(model_, key, goal, TextRows(), column);
+    const Motion motion = MoveCursor(model_, key, goal, TextRows(), false);
     model_.SetCursor(motion.to);
     goalCell_ = motion.keepsGoal ? std::optional<int>(goal) : std::nullopt;
-    if (marking) {
-        // Up and down keep a column block's edge on the goal cell, even where
-        // the cursor stands on a tab or wide character that covers it.
-        const editor::TextPosition corner =
-            motion.keepsGoal ? editor::TextPosition{motion.to.line, goal} : CellPlace(motion.to);
-        model_.SetBlock(column ? ColumnSelection(CellPlace(*anchor_), corner)
-                               : StreamSelection(*anchor_, motion.to));
-    }
+    if (marking) model_.SetBlock(StreamSelection(*anchor_, motion.to));
 }
 
-editor::TextPosition EditorSession::CellPlace(editor::TextPosition at) const {
-    return {at.line, CellOnLine(model_, at.line, at.pos)};
+// A column block is marked by screen cells: the cursor stands on the
+// character that covers the corner's cell, or past the line's end.
+void EditorSession::MarkColumns(const Key &key) {
+    const editor::TextPosition corner = tui::MoveCorner(model_, key, CursorCell(), TextRows());
+    model_.SetCursor({corner.line, PositionAtCellOnLine(model_, corner.line, corner.pos, true)});
+    view_.cursorCell = corner.pos;
+    goalCell_ = corner.pos;
+    model_.SetBlock(ColumnSelection({anchor_->line, anchorCell_}, corner));
+}
+
+void EditorSession::Anchor() {
+    anchor_ = model_.Cursor();
+    anchorCell_ = CursorCell().pos;
+}
+
+editor::TextPosition EditorSession::CursorCell() const {
+    const editor::TextPosition cursor = model_.Cursor();
+    if (view_.cursorCell >= 0) return {cursor.line, view_.cursorCell};
+    return {cursor.line, CellOnLine(model_, cursor.line, cursor.pos)};
 }
 
 void EditorSession::ToggleColumnSelection() {
@@ -175,7 +188,7 @@ void EditorSession::ToggleColumnSelection() {
     anchor_.reset();
     if (view_.columnSelection) {
         model_.ClearBlock();
-        anchor_ = model_.Cursor();
+        Anchor();
     }
 }
 

@@ -35,9 +35,12 @@ private:
     // The editing keys; false when the key is none of them.
     bool HandleEdit(const Key &key);
     void Move(const Key &key);
+    void MarkColumns(const Key &key);
     void ToggleColumnSelection();
-    // (line, screen cell) of a place.
-    editor::TextPosition CellPlace(editor::TextPosition at) const;
+    // Marking starts at the cursor.
+    void Anchor();
+    // (line, screen cell) of the cursor.
+    editor::TextPosition CursorCell() const;
     void RunPluginCommand(TerminalUi &ui, int item);
     // Runs an edit of typing, Backspace or Delete, joined to the last undo
     // step while such keys follow one another (typing_run.h).
@@ -93,6 +96,7 @@ private:
     editor::EditorModel model_;
     ViewState view_;
     std::optional<editor::TextPosition> anchor_;
+    int anchorCell_ = 0;  // the anchor's screen cell, for a column block
     std::optional<int> goalCell_;
     TypingRun typing_;
     TypingRun typingBefore_;  // the run as it stood before the key in hand

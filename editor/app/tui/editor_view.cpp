@@ -26,6 +26,12 @@ bool Selected(const editor::LineSelection &selection, int pos) {
     return pos >= selection.start && (selection.end < 0 || pos < selection.end);
 }
 
+int CursorCellOf(const editor::EditorModel &model, const ViewState &view) {
+    if (view.cursorCell >= 0) return view.cursorCell;
+    const editor::TextPosition cursor = model.Cursor();
+    return CellOnLine(model, cursor.line, cursor.pos);
+}
+
 // What holds for the whole file: its lines, its line ending, read-only.
 std::string FileFacts(const editor::EditorModel &model, const ViewState &view) {
     const int lines = model.UserLineCount();
@@ -104,15 +110,9 @@ void DrawLine(const editor::EditorModel &model, const ViewState &view, int line,
     DrawText(y, std::max(0, gutter - 1 - static_cast<int>(number.size())), number, gutter, A_DIM);
 
     const std::string_view text = model.LineText(line);
+    // The block as the plug-in gets it: a tab or wide character that a
+    // column block covers in part is marked whole.
     const editor::LineSelection selection = model.SelectionOn(line);
-    const editor::Block &block = model.CurrentBlock();
-    // A column block is shown as its rectangle of cells: a tab it cuts
-    // through is marked where it lies inside.
-    const bool rectangle =
-        block.kind == editor::BlockKind::Column && line >= block.startLine && line <= block.endLine;
-    const auto cellMarked = [&](int cell) {
-        return rectangle && cell >= block.startColumn && cell < block.endColumn;
-    };
     const auto fill = [&](int from, int to, attr_t attr) {
         from = std::max(from - view.left, 0);
         to = std::min(to - view.left, columns);
@@ -124,14 +124,9 @@ void DrawLine(const editor::EditorModel &model, const ViewState &view, int line,
     int cell = start.cell;
     for (int pos = start.byte; pos < length;) {
         const Glyph glyph = GlyphAt(text, pos, cell);
-        const bool marked = rectangle ? cellMarked(cell) : Selected(selection, pos);
-        const attr_t attr = marked ? A_REVERSE : A_NORMAL;
+        const attr_t attr = Selected(selection, pos) ? A_REVERSE : A_NORMAL;
         const int shownAt = cell - view.left;
-        if (glyph.kind == GlyphKind::Tab && rectangle) {
-            for (int c = cell; c < cell + glyph.cells; ++c) {
-                fill(c, c + 1, cellMarked(c) ? A_REVERSE : A_NORMAL);
-            }
-        } else if (shownAt >= 0 && shownAt + glyph.cells <= columns) {
+        if (shownAt >= 0 && shownAt + glyph.cells <= columns) {
             DrawGlyph(y, gutter + shownAt, text, pos, glyph, attr);
         } else if (shownAt + glyph.cells > 0 && shownAt < columns) {
             // Partly scrolled out: its cells in sight stay blank.
@@ -141,12 +136,14 @@ void DrawLine(const editor::EditorModel &model, const ViewState &view, int line,
         pos += glyph.bytes;
         if (cell - view.left >= columns) return;
     }
-    // Past the line's end: the part of a column block beyond a short line,
-    // or the line break of a stream block that goes on.
-    if (rectangle) {
-        fill(std::max(cell, block.startColumn), block.endColumn, A_REVERSE);
-    } else if (selection.start >= 0 && selection.start != selection.end) {
-        if (selection.end < 0) fill(cell, cell + 1, A_REVERSE);
+    // Past the line's end: the padding of a column block beyond a short
+    // line (a position past the end is a cell each), or the line break of a
+    // stream block that goes on.
+    if (selection.start < 0 || selection.start == selection.end) return;
+    if (selection.end < 0) {
+        fill(cell, cell + 1, A_REVERSE);
+    } else if (selection.end > length) {
+        fill(cell + std::max(0, selection.start - length), cell + selection.end - length, A_REVERSE);
     }
 }
 
@@ -169,7 +166,7 @@ void RevealCursor(const editor::EditorModel &model, ViewState &view) {
     view.top = std::clamp(view.top, 0, std::max(0, model.LineCount() - 1));
 
     const int columns = TextColumns(model);
-    const int cell = CellOnLine(model, cursor.line, cursor.pos);
+    const int cell = CursorCellOf(model, view);
     // Sideways, jump by a quarter of the width rather than a cell at a time.
     const int jump = std::max(1, columns / 4);
     if (cell < view.left) view.left = std::max(0, cell - jump);
@@ -187,8 +184,7 @@ void DrawEditorScreen(const editor::EditorModel &model, const ViewState &view) {
     if (LINES >= 3) DrawBottomLine(view);
 
     const editor::TextPosition cursor = model.Cursor();
-    const int cell = CellOnLine(model, cursor.line, cursor.pos);
-    move(kFirstTextRow + cursor.line - view.top, GutterWidth(model) + cell - view.left);
+    move(kFirstTextRow + cursor.line - view.top, GutterWidth(model) + CursorCellOf(model, view) - view.left);
     refresh();
 }
 

@@ -15,6 +15,10 @@ struct ViewState {
     int top = 0;   // first line shown
     int left = 0;  // first text cell shown
     bool columnSelection = false;
+    // While a column block is marked, the screen cell the cursor stands on:
+    // inside a tab, on a wide character's second cell or past the line's
+    // end. -1: the first cell of the cursor's character.
+    int cursorCell = -1;
     bool readOnly = false;  // the file may not be written by this user
     std::string message;    // shown on the bottom line, for the keys, until the next key
 };
