@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/column_reference.h"
 #include "tests/tui/terminal_editor_fixture.h"
 
 namespace {
@@ -41,6 +42,18 @@ const Case kCases[] = {
      1, "  3         //      return;", "int\t//x = 1;\n\t//if (x) {\n\t//\treturn;\n"},
     {"ByteOrderMarkStaysFirst", kMark + "one\ntwo\n", {"S-Down"}, 1, "  1 //one",
      kMark + "//one\ntwo\n"},
+    // Marked by screen cells: the corner stays in column 4 across the tab,
+    // which the block takes whole.
+    {"ColumnMarkedAcrossATab", "abcdefghij\n\tx\nabcdefghij\n",
+     {"Right", "Right", "Right", "C-b", "Down", "Right", "Right", "Down"}, 2,
+     "  3 abc/*de*/fghij", "abc/*de*/fghij\n/*\t*/x\nabc/*de*/fghij\n"},
+    // Right from the second cell of 日 goes one cell on, to the first of 本.
+    {"ColumnMarkedThroughAWideCharacter", "abcdef\n\xe6\x97\xa5\xe6\x9c\xac\nabcdef\n",
+     {"Right", "C-b", "Down", "Right", "Right", "Down"}, 2, "  3 a/*bc*/def",
+     "a/*bc*/def\n/*\xe6\x97\xa5\xe6\x9c\xac*/\na/*bc*/def\n"},
+    {"ColumnPastEveryLine", "abcdef\nabcdef\n",
+     {"End", "Left", "M-S-Right", "M-S-Right", "M-S-Right", "M-S-Down"}, 2, "  2 abcde/*f  */",
+     "abcde/*f  */\nabcde/*f  */\n"},
     {"InvalidBytesCountOneEach", "a\xff\xfe" "b\n", {"Right", "S-Right", "S-Right"}, 2,
      "  1 a/*??*/b", "a/*\xff\xfe*/b\n"},
 };
@@ -115,6 +128,67 @@ TEST_F(TerminalEditor, AColumnBlockIsShownAsThePlugInGetsIt) {
         const std::string &expected = marked[row - 1];
         EXPECT_EQ(MarkedCells(screen, row).substr(0, expected.size()), expected)
             << "row " << row << "\n" << screen;
+    }
+}
+
+TEST_F(TerminalEditor, ColumnMarkingMovesByScreenColumns) {
+    const std::string path = folder.Write("text.txt", "abcdefghij\n\tx\n\xe6\x97\xa5\xe6\x9c\xac\n");
+    Open("'" + path + "'");
+    terminal->WaitFor("F11 Plug-in");
+    // The gutter takes 4 cells: text column 4 is screen cell 7 (from 0).
+    terminal->Keys({"Right", "Right", "Right", "C-b", "Down"});
+    terminal->WaitFor(" 2:1 ");
+    EXPECT_EQ(terminal->PaneValue("#{cursor_x}"), "7") << "inside the tab";
+    terminal->Keys({"Down"});
+    terminal->WaitFor(" 3:2 ");
+    EXPECT_EQ(terminal->PaneValue("#{cursor_x}"), "7") << "on the second cell of a wide character";
+    terminal->Keys({"Up", "Up", "Right", "Right", "Right", "Right", "Right", "Right", "Right",
+                    "Right"});
+    terminal->WaitFor(" 1:12 ");
+    EXPECT_EQ(terminal->PaneValue("#{cursor_x}"), "15") << "past the line's end";
+    terminal->Keys({"Down"});
+    terminal->WaitFor(" 2:5 ");
+    EXPECT_EQ(terminal->PaneValue("#{cursor_x}"), "15") << "past the end of a shorter line";
+}
+
+// Marked with Alt+Shift+arrows over lines 17 to 21 of stdio.h, columns 5 to
+// 8: line 20 has a tab under all four, and is commented like the others.
+TEST_F(TerminalEditor, AColumnBlockOverAHeaderCommentsEveryLine) {
+    const std::string header = ReadBytes("/usr/include/stdio.h");
+    if (header.empty()) GTEST_SKIP() << "/usr/include/stdio.h is not installed";
+    const std::string path = folder.Write("stdio.h", header);
+    Open("'" + path + "'");
+    terminal->WaitFor("F11 Plug-in");
+    terminal->Keys({"C-g"});
+    terminal->WaitFor("Go to");
+    terminal->Type("17:5");
+    terminal->Keys({"Enter"});
+    terminal->WaitFor(" 17:5 ");
+    terminal->Keys({"M-S-Down", "M-S-Down", "M-S-Down", "M-S-Down", "M-S-Right", "M-S-Right",
+                    "M-S-Right", "M-S-Right"});
+    terminal->WaitFor("column block");
+    OpenKindMenu();
+    terminal->Keys({"Down", "Enter"});
+    terminal->WaitFor("*/", true);
+    terminal->Keys({"C-s"});
+    terminal->WaitFor("saved");
+    EXPECT_EQ(ReadBytes(path), CommentColumns(header, {16, 20, 4, 8, 8, "/*", "*/"}));
+}
+
+// A line that runs on past the right edge gets a mark in the last cell of
+// its row, whatever the character under it: here a wide one that ends
+// exactly at the edge (100 columns) and one cut by it (101).
+TEST_F(TerminalEditor, TheRightEdgeMarkStaysOnItsRow) {
+    std::string wide;
+    for (int i = 0; i < 60; ++i) wide += "\xe6\x97\xa5";
+    const std::string path = folder.Write("text.txt", wide + "end\nsecond\n");
+    Open("'" + path + "'");
+    terminal->WaitFor("F11 Plug-in");
+    for (const int width : {100, 101}) {
+        terminal->Resize(width, 30);
+        const std::string screen = terminal->WaitFor(width == 100 ? "\xe6\x97\xa5 \xc2\xbb\n"
+                                                                  : "\xe6\x97\xa5\xc2\xbb\n");
+        EXPECT_NE(screen.find("\n  2 second"), std::string::npos) << width << "\n" << screen;
     }
 }
 

@@ -58,8 +58,14 @@ bool RunsPast(const editor::EditorModel &model, int line, int cells) {
 // A line that runs on past the right edge ends in a mark there.
 void DrawOverflowMark(const editor::EditorModel &model, const ViewState &view, int line, int y) {
     const int columns = TextColumns(model);
-    if (!RunsPast(model, line, view.left + columns)) return;
+    const int lastCell = view.left + columns - 1;
+    if (!RunsPast(model, line, lastCell + 1)) return;
     const int x = GutterWidth(model) + columns - 1;
+    // A wide character drawn over the last cell gives way whole: written
+    // into its second cell, the mark would go on to the next row.
+    const int covering = PositionAtCellOnLine(model, line, lastCell, false);
+    const int first = std::max(CellOnLine(model, line, covering), view.left);
+    if (first < lastCell) FillCells(y, x - (lastCell - first), lastCell - first, A_NORMAL);
     if (Utf8Display()) {
         mvaddstr(y, x, "\xc2\xbb");  // »
     } else {
