@@ -1,7 +1,8 @@
 // The editor model against a plain reference (fuzz/model_reference.h): the
 // same loaded text, then the same inserts, deletes, splits, joins, runs of
 // one marker over many lines, the block walk over stream and column blocks
-// (one marker a line, or a pair), blocks set and cleared, tab sizes, undo
+// (one marker a line, or a pair; over a column block no edit has touched,
+// every line of it gets its markers), blocks set and cleared, tab sizes, undo
 // groups, steps joined to the last one, undo, redo and saves. After every
 // step both must hold the same text, line by line, the same cursor, block
 // and selection on every line, the same modified state and edit count, and
@@ -101,6 +102,8 @@ void WalkBlock(EditorModel &model, ModelReference &reference, bool paired,
     };
     const Block block = model.CurrentBlock();
     if (block.kind == BlockKind::None) return;
+    // A rectangle no edit has touched gives every one of its lines a span.
+    const bool rectangle = block.kind == BlockKind::Column && !reference.anyPinned();
     bool closed = true;
     int remembered = 0;
     int line = block.startLine;
@@ -128,6 +131,7 @@ void WalkBlock(EditorModel &model, ModelReference &reference, bool paired,
         }
     }
     if (paired && !closed) insert(line - 1, remembered, end);
+    if (rectangle) FUZZ_REQUIRE(line > block.endLine);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ bool ModelReference::SetBlock(const Block &b) {
             const bool inOrder = b.startLine < b.endLine ||
                                  (b.startLine == b.endLine && b.startColumn <= b.endColumn);
             if (!endOnText || !inOrder) return false;
-        } else if (b.endLine < b.startLine || b.endLine >= LineCount() || b.endColumn < b.startColumn) {
+        } else if (b.endLine < b.startLine || b.endLine >= LineCount() || b.endColumn <= b.startColumn) {
             return false;
         }
     }

@@ -25,6 +25,8 @@ public:
     int LineCount() const { return static_cast<int>(state_.lines.size()); }
     editor::TextPosition cursor() const { return state_.cursor; }
     const editor::Block &block() const { return state_.block; }
+    // Whether an edit fixed the byte span of a line of the column block.
+    bool anyPinned() const { return !state_.pinned.empty(); }
     // Changed since the save, as far as the history tells.
     bool modified() const { return (depth_ > 0 && changed_) || version_ != savedVersion_; }
     bool canUndo() const { return !undo_.empty() && depth_ == 0; }

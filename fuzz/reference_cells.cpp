@@ -52,24 +52,35 @@ bool IsMark(const Char &ch) { return ch.valid && ch.code >= 0x300 && text::CodeP
 }  // namespace
 
 editor::LineSelection BytesInCells(std::string_view line, int left, int right, int tabSize) {
-    // The first cell of every cluster, by the byte it starts at.
-    std::vector<std::pair<int, int>> clusters;
+    // Every cluster: its bytes and the cells it is drawn on.
+    struct Cluster {
+        int from, to, firstCell, lastCell;  // [from, to), [firstCell, lastCell)
+    };
+    std::vector<Cluster> clusters;
     int cell = 0;
     size_t at = 0;
     while (at < line.size()) {
         const Char ch = Decode(line, at);
-        clusters.emplace_back(static_cast<int>(at), cell);
+        const int from = static_cast<int>(at);
+        const int first = cell;
         cell += CellsOf(ch, cell, tabSize);
         at += static_cast<size_t>(ch.bytes);
         while (at < line.size() && IsMark(Decode(line, at))) at += static_cast<size_t>(Decode(line, at).bytes);
+        clusters.push_back({from, static_cast<int>(at), first, std::max(cell, first + 1)});
     }
-    const auto edge = [&](int wanted) {
-        for (const auto &[byte, first] : clusters) {
-            if (first >= wanted) return byte;
-        }
-        return static_cast<int>(line.size()) + std::max(0, wanted - cell);
-    };
-    return {edge(left), edge(right)};
+    // Past the end, every cell is a padding space of one byte.
+    const int length = static_cast<int>(line.size());
+    for (int padding = cell; padding < right; ++padding) {
+        const int byte = length + (padding - cell);
+        clusters.push_back({byte, byte + 1, padding, padding + 1});
+    }
+    editor::LineSelection selection;
+    for (const Cluster &c : clusters) {
+        if (c.lastCell <= left || c.firstCell >= right) continue;
+        if (selection.start < 0) selection.start = c.from;
+        selection.end = c.to;
+    }
+    return selection;
 }
 
 }  // namespace quillet::fuzz

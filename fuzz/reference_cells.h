@@ -9,8 +9,10 @@
 
 namespace quillet::fuzz {
 
-// The bytes whose cluster's first cell lies in [left, right) (left <= right),
-// the line taken as padded with spaces past its end.
+// The bytes of every cluster that has a cell in [left, right) (left <
+// right; a cluster of no cells counts as one), the line taken as padded with
+// spaces past its end: a position past the end is the line's length plus
+// the cells beyond it.
 editor::LineSelection BytesInCells(std::string_view line, int left, int right, int tabSize);
 
 }  // namespace quillet::fuzz
