@@ -104,9 +104,9 @@ public:
     // columns not negative.
     bool SetBlock(const Block &block);
     void ClearBlock() { block_.Clear(); }
-    // The block's bytes on a line. On a line of a column block: the
-    // characters whose first cell lies in the block's cells, the line taken
-    // as padded with spaces.
+    // The block's bytes on a line. On a line of a column block: every
+    // character with a cell among the block's cells, the line taken as
+    // padded with spaces (text::ColumnSpanOn).
     LineSelection SelectionOn(int line) const {
         if (block_.block().kind != BlockKind::Column) return block_.StreamSelectionOn(line);
         return ColumnSelectionOn(line);

@@ -36,7 +36,8 @@ struct TextPosition {
 // columns as byte offsets; the end may be (line count, 0) when the block runs
 // on past the last line.
 // Column: lines startLine..endLine inclusive, screen cells [startColumn,
-// endColumn): a rectangle on screen, whatever the tabs and wide characters.
+// endColumn), at least one wide: a rectangle on screen, whatever the tabs
+// and wide characters; each line's span is text::ColumnSpanOn's.
 struct Block {
     BlockKind kind = BlockKind::None;
     int startLine = 0;

@@ -224,7 +224,8 @@ the cursor would stand, just after the last character taken. In --stream a
 column counts characters (a UTF-8 sequence is one, so is any other byte); in
 --column it counts screen columns: a tab reaches the next tab stop, an East
 Asian wide character takes two, a combining mark none, and a column block
-takes on each line the characters whose first column lies inside it. Without
+takes on each line every character it covers in whole or in part, a short
+line padded with spaces up to the markers. Without
 a block option --kind takes every line. As in sed, several FILEs are one text
 (lines counted on across them) unless -i or -s is given; FILE '-', or no FILE,
 is standard input. A FILE that fails is reported and the others still go on.
