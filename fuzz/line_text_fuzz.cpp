@@ -51,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const ColumnSpan span = ColumnSpanOn(text, cell, cell + 1, tabSize);
         FUZZ_REQUIRE(span.start < span.end && span.startChar < span.endChar);
         FUZZ_REQUIRE(span.start == ByteCoveringCell(text, cell, tabSize, true));
+        FUZZ_REQUIRE(span.startChar == CharOfByte(text, span.start));
+        FUZZ_REQUIRE(span.endChar == CharOfByte(text, span.end));
         const int covering = ByteCoveringCell(text, cell, tabSize, true);
         FUZZ_REQUIRE(IsCharStart(text, covering));
         previousEdge = edge;

@@ -119,18 +119,20 @@ ColumnSpan ColumnSpanOn(std::string_view text, int left, int right, int tabSize)
         const int padding = std::max(0, left - length);
         return {left, right, left, right, padding};
     }
-    const bool ascii = IsAscii(text);
     int at = 0, reached = 0, chars = 0;
     ColumnSpan span{-1, -1, -1, -1, 0};
     WalkClusters(text, tabSize, at, reached, [&](int start, int end, int first, int cells) {
         if (first >= right) return true;
-        const int taken = ascii ? end - start : CharCount(text.substr(static_cast<size_t>(start),
-                                                                      static_cast<size_t>(end - start)));
         if (span.start < 0 && first + std::max(cells, 1) > left) {
             span.start = start;
             span.startChar = chars;
         }
-        chars += taken;
+        // A cluster is one character (or one byte outside UTF-8) and the
+        // marks after it, each of which starts with a lead byte.
+        ++chars;
+        for (int byte = start + 1; byte < end; ++byte) {
+            chars += (static_cast<unsigned char>(text[static_cast<size_t>(byte)]) & 0xC0) != 0x80;
+        }
         return false;
     });
     // The walk stopped at the first character at or past `right`, or at the end.
