@@ -175,6 +175,27 @@ TEST_F(TerminalEditor, AColumnBlockOverAHeaderCommentsEveryLine) {
     EXPECT_EQ(ReadBytes(path), CommentColumns(header, {16, 20, 4, 8, 8, "/*", "*/"}));
 }
 
+// Tab stops of odd sizes: the same keys mark the same screen columns, and
+// the block takes the tabs under its edges whole.
+TEST_F(TerminalEditor, AColumnBlockFollowsTheTabSize) {
+    const std::string text = "a\tbc\tdef\n\t\tx\nabcdefghij\n";
+    for (const int tabSize : {3, 5}) {
+        const std::string path = folder.Write("tabs.txt", text);
+        Open("--tab-size " + std::to_string(tabSize) + " '" + path + "'");
+        terminal->WaitFor("F11 Plug-in");
+        // From screen column 2 (the first tab) four columns right, two lines down.
+        terminal->Keys({"Right", "C-b", "Right", "Right", "Right", "Right", "Down", "Down"});
+        terminal->WaitFor("column block");
+        OpenKindMenu();
+        terminal->Keys({"Down", "Enter"});
+        terminal->WaitFor("*/");
+        terminal->Keys({"C-s"});
+        terminal->WaitFor("saved");
+        EXPECT_EQ(ReadBytes(path), CommentColumns(text, {0, 2, 1, 5, tabSize, "/*", "*/"}))
+            << "tab size " << tabSize;
+    }
+}
+
 // A line that runs on past the right edge gets a mark in the last cell of
 // its row, whatever the character under it: here a wide one that ends
 // exactly at the edge (100 columns) and one cut by it (101).
