@@ -47,6 +47,8 @@ const Case kCases[] = {
     {"StreamLinePastEnd", {"--kind", "1", "--stream", "1:1-4:1", "{file}"}, "line 4"},
     {"StreamColumnZero", {"--kind", "1", "--stream", "1:0-1:2", "{file}"}, "malformed range"},
     {"ColumnLinePastEnd", {"--kind", "1", "--column", "1:1-3:2", "{file}"}, "line 3"},
+    {"ColumnPastTheLongestLine", {"--kind", "2", "--column", "1:1-2:2147483600", "{file}"},
+     "column 2147483600 is past the longest line a text may hold"},
     {"ColumnNoColumnWide", {"--kind", "1", "--column", "1:4-2:4", "{file}"},
      "--column: the block takes no column (the end column 4 is exclusive)"},
     {"KindZero", {"--kind", "0", "{file}"}, "not a number of 1 or more"},

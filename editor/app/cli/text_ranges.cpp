@@ -15,6 +15,9 @@ using editor::Block;
 using editor::BlockKind;
 using editor::EditorModel;
 
+// Bytes for a pair of markers (24 each at most) past a column block.
+constexpr int kMarkersRoom = 64;
+
 [[noreturn]] void Malformed(std::string_view option, std::string_view text,
                             std::string_view expected) {
     throw CommandError(std::string(option) + " " + std::string(text) + ": malformed range (" +
@@ -182,7 +185,13 @@ Block ColumnBlock(const EditorModel &model, std::string_view option, const Place
     }
     const int firstColumn = std::min(range.start.column, range.end.column);
     const int lastColumn = std::max(range.start.column, range.end.column);
-    // The rectangle may run past the end of every line: its lines are padded.
+    // The rectangle may run past the end of every line: its lines are padded,
+    // and a padded line with a pair of markers must stay within the longest
+    // line the model holds.
+    if (lastColumn > std::numeric_limits<int>::max() - kMarkersRoom) {
+        Outside(option, "column " + std::to_string(lastColumn) +
+                            " is past the longest line a text may hold");
+    }
     if (firstColumn == lastColumn) {
         Outside(option, "the block takes no column (the end column " + std::to_string(lastColumn) +
                             " is exclusive)");
