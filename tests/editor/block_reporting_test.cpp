@@ -85,6 +85,7 @@ TEST(EditorModelBlockRules, RefusesBlocksThatDoNotFitTheText) {
         {BlockKind::Column, 0, 0, 4, 3},   // past the last line
         {BlockKind::Column, -1, 0, 1, 3},
         {BlockKind::Column, 0, 3, 1, 2},   // columns reversed
+        {BlockKind::Column, 0, 2, 1, 2},   // no column wide
         {BlockKind::Column, 0, -2, 1, 2},
     };
     EditorModel model = LoadedModel(kFourLines);

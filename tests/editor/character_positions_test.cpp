@@ -35,7 +35,7 @@ TEST(EditorModelCharacters, SetPositionTakesCharactersAndInsertsBetweenThem) {
     EXPECT_EQ(SetPosition(model, 0, -1), 0);
 }
 
-TEST(EditorModelCharacters, ColumnBlockTakesTheCharactersWhoseFirstCellIsInside) {
+TEST(EditorModelCharacters, ColumnBlockTakesEveryCharacterItCovers) {
     // Cells 8 and 9 on each line: x and the space after it, "if" after the
     // tab, and on the third line the second tab alone (it starts at cell 8).
     EditorModel model = LoadedModel("int\tx = 1;\n\tif (x) {\n\t\treturn;\n");
@@ -46,6 +46,22 @@ TEST(EditorModelCharacters, ColumnBlockTakesTheCharactersWhoseFirstCellIsInside)
     ASSERT_TRUE(model.SetTabSize(4));
     EXPECT_EQ(ReportedSelections(model),
               (std::vector<LineSelection>{{8, 10}, {5, 7}, {2, 4}, {-1, -1}}));
+    // Cells 2 and 3 at stops of 8: t and the tab after it, and the first tab
+    // of the other lines, which covers them both, whole.
+    ASSERT_TRUE(model.SetTabSize(8));
+    ASSERT_TRUE(model.SetBlock({BlockKind::Column, 0, 2, 2, 4}));
+    EXPECT_EQ(ReportedSelections(model),
+              (std::vector<LineSelection>{{2, 4}, {0, 1}, {0, 1}, {-1, -1}}));
+}
+
+TEST(EditorModelCharacters, ColumnBlockTakesAWideCharacterUnderAnEdgeWhole) {
+    EditorModel model = LoadedModel("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\nab\n");
+    // Cells 1 and 2: the second half of 日 and the first of 本; past the
+    // end of "ab" the line is padded.
+    ASSERT_TRUE(model.SetBlock({BlockKind::Column, 0, 1, 1, 3}));
+    EXPECT_EQ(ReportedSelections(model), (std::vector<LineSelection>{{0, 2}, {1, 3}, {-1, -1}}));
+    ASSERT_TRUE(model.SetBlock({BlockKind::Column, 0, 5, 1, 7}));
+    EXPECT_EQ(ReportedSelections(model), (std::vector<LineSelection>{{2, 4}, {5, 7}, {-1, -1}}));
 }
 
 TEST(EditorModelCharacters, ColumnBlockEdgesFollowAnInsertion) {
