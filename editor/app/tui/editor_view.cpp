@@ -65,7 +65,10 @@ void DrawOverflowMark(const editor::EditorModel &model, const ViewState &view, i
     // into its second cell, the mark would go on to the next row.
     const int covering = PositionAtCellOnLine(model, line, lastCell, false);
     const int first = std::max(CellOnLine(model, line, covering), view.left);
-    if (first < lastCell) FillCells(y, x - (lastCell - first), lastCell - first, A_NORMAL);
+    if (first < lastCell) {
+        const attr_t attr = Selected(model.SelectionOn(line), covering) ? A_REVERSE : A_NORMAL;
+        FillCells(y, x - (lastCell - first), lastCell - first, attr);
+    }
     if (Utf8Display()) {
         mvaddstr(y, x, "\xc2\xbb");  // »
     } else {
