@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "editor/app/command_error.h"
-#include "editor/text/screen_cells.h"
 #include "editor/text/utf8_chars.h"
 
 namespace quillet::app {
