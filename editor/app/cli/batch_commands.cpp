@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "editor/app/cli/command_line_answers.h"
+#include "editor/app/cli/line_selector.h"
 #include "editor/app/command_error.h"
 #include "editor/app/io/bounded_read.h"
 #include "editor/app/io/file_replacement.h"
@@ -33,15 +35,35 @@ std::string OneLine(const std::string &label) {
     return shown;
 }
 
-editor::Block ChosenBlock(const editor::EditorModel &model, const Options &options) {
+// One block for each --lines range, in order, over the text as it was read.
+std::vector<editor::Block> LineBlocks(const editor::EditorModel &model, const Options &options) {
+    const int lines = model.UserLineCount();
+    const std::unique_ptr<LineSelector> selector = SelectLines(options, lines);
+    std::vector<editor::Block> blocks;
+    int first = -1;
+    for (int line = 0; line < lines && !selector->Done(); ++line) {
+        const LineMark mark = selector->Mark(line + 1, model.LineText(line));
+        if (!mark.selected) continue;
+        if (first < 0) first = line;
+        if (mark.endsRange) {
+            blocks.push_back({editor::BlockKind::Stream, first, 0, line + 1, 0});
+            first = -1;
+        }
+    }
+    return blocks;
+}
+
+// The blocks named on the command line, in order: one for each --lines
+// range, the --stream or --column block, or every line.
+std::vector<editor::Block> ChosenBlocks(const editor::EditorModel &model, const Options &options) {
     const char *option = options.BlockOptionName();
     switch (options.blockOption) {
-    case BlockOption::Lines: return LinesBlock(model, option, options.lines);
-    case BlockOption::Stream: return StreamBlock(model, option, options.places);
-    case BlockOption::Column: return ColumnBlock(model, option, options.places);
+    case BlockOption::Lines: return LineBlocks(model, options);
+    case BlockOption::Stream: return {StreamBlock(model, option, options.places)};
+    case BlockOption::Column: return {ColumnBlock(model, option, options.places)};
     case BlockOption::None: break;
     }
-    return WholeTextBlock(model);
+    return {WholeTextBlock(model)};
 }
 
 void WarnOf(const SettingsOutcome &outcome) {
@@ -114,20 +136,20 @@ void Print(const editor::EditorModel &model) {
     }
 }
 
-// Marks the block named on the command line. `name` prefixes the message of
-// a block that does not fit (when there are several texts).
-void MarkChosenBlock(editor::EditorModel &model, const Options &options, const std::string &name) {
+// The blocks named on the command line. `name` prefixes the message of a
+// block that does not fit (when there are several texts).
+std::vector<editor::Block> ChooseBlocks(editor::EditorModel &model, const Options &options,
+                                        const std::string &name) {
     try {
         if (options.tabSize) model.SetTabSize(*options.tabSize);
-        const editor::Block block = ChosenBlock(model, options);
-        if (!model.SetBlock(block)) throw CommandError("the block does not fit the text");
+        return ChosenBlocks(model, options);
     } catch (const CommandError &error) {
         if (name.empty()) throw;
         throw CommandError(name + ": " + error.what());
     }
 }
 
-// Runs the chosen item over the marked block.
+// Runs the chosen item over the block marked.
 void Comment(PluginHost &host, editor::EditorModel &model, const Options &options, bool &warned) {
     CommandLineAnswers answers;
     answers.AnswerMenuWith(*options.kind - 1);
@@ -136,6 +158,36 @@ void Comment(PluginHost &host, editor::EditorModel &model, const Options &option
         std::fprintf(stderr, "quillet-edit: item %d has no markers; nothing was commented\n",
                      *options.kind);
         warned = true;
+    }
+}
+
+// Shows the menu and leaves it: the item chosen must still be on it.
+void CheckKind(PluginHost &host, editor::EditorModel &model, const Options &options) {
+    CommandLineAnswers answers;
+    const auto &labels = RunMenu(host, model, answers);
+    if (static_cast<size_t>(*options.kind) > labels.size()) {
+        throw CommandError(MenuTooShort(*options.kind, labels.size()));
+    }
+}
+
+// One walk of the plug-in over each block, in order. A walk that adds or
+// removes lines moves the blocks after it by as many.
+void CommentBlocks(PluginHost &host, editor::EditorModel &model, const Options &options,
+                   const std::vector<editor::Block> &blocks, bool &warned) {
+    if (blocks.empty()) {
+        CheckKind(host, model, options);
+        return;
+    }
+    int moved = 0;
+    for (editor::Block block : blocks) {
+        if (block.kind != editor::BlockKind::None) {
+            block.startLine += moved;
+            block.endLine += moved;
+        }
+        if (!model.SetBlock(block)) throw CommandError("the block does not fit the text");
+        const int before = model.UserLineCount();
+        Comment(host, model, options, warned);
+        moved += model.UserLineCount() - before;
     }
 }
 
@@ -149,15 +201,14 @@ void CommentOneFile(PluginHost &host, const Options &options, const std::string 
     const std::string blockName = options.files.size() > 1 ? ShownName(file) : std::string();
     if (!options.inPlace) {
         Load(model, ReadInput(file), ShownName(file));
-        MarkChosenBlock(model, options, blockName);
-        Comment(host, model, options, warned);
+        CommentBlocks(host, model, options, ChooseBlocks(model, options, blockName), warned);
         Print(model);
         return;
     }
     const Replacement replaced =
         EditInPlace(file, [&](const OpenedFile &opened, editor::ByteBuffer bytes) {
             Load(model, std::move(bytes), file);
-            MarkChosenBlock(model, options, blockName);
+            const std::vector<editor::Block> blocks = ChooseBlocks(model, options, blockName);
             if (!options.backupSuffix.empty()) {
                 // Written before any change, so it holds the text as read.
                 for (const std::string &warning :
@@ -166,7 +217,7 @@ void CommentOneFile(PluginHost &host, const Options &options, const std::string 
                     ReportWarning(warning);
                 }
             }
-            Comment(host, model, options, warned);
+            CommentBlocks(host, model, options, blocks, warned);
             return WriterOf(model);
         });
     for (const std::string &warning : replaced.warnings) ReportWarning(warning);
@@ -193,8 +244,7 @@ int CommentFiles(PluginHost &host, const Options &options) {
         editor::EditorModel model;
         Load(model, ReadAsOneText(files, failed),
              files.size() == 1 ? ShownName(files[0]) : "the input");
-        MarkChosenBlock(model, options, {});
-        Comment(host, model, options, warned);
+        CommentBlocks(host, model, options, ChooseBlocks(model, options, {}), warned);
         Print(model);
         return failed ? kExitFailure : 0;
     }

@@ -23,14 +23,18 @@ size_t FieldItem(std::span<const FarDialogItem> items, const MarkerSetting &sett
 
 }  // namespace
 
+std::string MenuTooShort(int kind, size_t items) {
+    return "--kind " + std::to_string(kind) + ": there is no item " + std::to_string(kind) +
+           " (the menu's items are 1 to " + std::to_string(items) + ")";
+}
+
 int CommandLineAnswers::Menu(const hosting::MenuRequest &request) {
     std::vector<std::string> labels;
     for (const FarMenuItemEx &item : request.items) labels.emplace_back(hosting::ItemText(item));
     menuLabels_ = std::move(labels);
     if (menuAnswer_ < 0) return -1;
     if (static_cast<size_t>(menuAnswer_) >= request.items.size()) {
-        throw CommandError("--kind " + std::to_string(menuAnswer_ + 1) + ": the menu has only " +
-                           std::to_string(request.items.size()) + " items");
+        throw CommandError(MenuTooShort(menuAnswer_ + 1, request.items.size()));
     }
     return menuAnswer_;
 }

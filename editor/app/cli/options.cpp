@@ -131,7 +131,9 @@ Options ParseOptions(const std::vector<std::string> &arguments) {
             if (attached) throw CommandError(name + " takes no value");
         };
         const auto block = [&](BlockOption kind) {
-            if (options.blockOption != BlockOption::None) {
+            // --lines may be given again: its ranges add up.
+            if (options.blockOption != BlockOption::None &&
+                !(kind == BlockOption::Lines && options.blockOption == kind)) {
                 throw CommandError("only one of --lines, --stream and --column");
             }
             options.blockOption = kind;
@@ -163,7 +165,7 @@ Options ParseOptions(const std::vector<std::string> &arguments) {
             options.kind = ParseKind(name, value());
         } else if (name == "--lines") {
             block(BlockOption::Lines);
-            options.lines = ParseLineRange(name, value());
+            options.lines.push_back(ParseLineRange(name, value()));
         } else if (name == "--stream") {
             block(BlockOption::Stream);
             options.places = ParsePlaceRange(name, value());

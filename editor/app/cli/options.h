@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/app/cli/line_address.h"
 #include "editor/app/cli/text_ranges.h"
 
 namespace quillet::app {
@@ -22,7 +23,7 @@ struct Options {
     bool version = false;
     std::optional<int> kind;  // 1 to 4
     BlockOption blockOption = BlockOption::None;
-    LineRange lines;
+    std::vector<LineRange> lines;  // --lines, each given: a line in any is selected
     PlaceRange places;
     bool inPlace = false;
     std::string backupSuffix;  // -iSUFFIX: the original is kept as FILE + SUFFIX
