@@ -191,8 +191,8 @@ Options ParseOptions(const std::vector<std::string> &arguments) {
 
 std::string UsageText() {
     return R"(Usage: quillet-edit [OPTION]... FILE
-       quillet-edit --kind N [--lines A-B | --stream L:C-L:C | --column L:C-L:C]
-                    [-i[SUFFIX] | -s] [FILE]...
+       quillet-edit --kind N [--lines A-B... | --stream L:C-L:C | --column L:C-L:C]
+                    [--tab-size N] [-i[SUFFIX] | -s] [FILE]...
        quillet-edit --list
        quillet-edit --configure [--set N.begin=TEXT] [--set N.end=TEXT]...
 Edit FILE in the terminal with the Quillet plug-in at hand, or comment part
@@ -200,8 +200,13 @@ of the FILEs out from the command line and print the result.
 
   --kind N              comment with item N (1 to 4) of the plug-in's menu
   --lines A-B           whole lines A to B; also A alone, A-$ to the end, and
-                          sed's A,B (line A alone when B is before it), A,$
-                          and $ for the last line
+                          sed's addresses: A,B (to the end when B is past it,
+                          line A alone when B is before it), A,$, A,+N (A and
+                          the N lines after it), FIRST~STEP, $ for the last
+                          line, and /RE/ (a POSIX extended expression, /RE/I
+                          ignoring case) alone or at either end of a range,
+                          0,/RE/ letting line 1 end it; each range is one
+                          block; given again, the ranges add up
   --stream L:C-L:C      a stream block between two places (C: characters)
   --column L:C-L:C      a column block between two corners (C: screen columns)
   --tab-size N          screen columns from one tab stop to the next (default 8)
