@@ -24,9 +24,10 @@ using quillet::editor::BlockKind;
 
 void CheckOptions(const Options &options) {
     if (options.help || options.version) return;
-    if (options.kind) FUZZ_REQUIRE(*options.kind >= 1 && *options.kind <= 4);
+    if (options.kind) FUZZ_REQUIRE(*options.kind >= 1);
     for (const MarkerSetting &setting : options.settings) {
-        FUZZ_REQUIRE(setting.kind >= 1 && setting.kind <= 4);
+        FUZZ_REQUIRE(setting.kind >= 1 && options.configure);
+        FUZZ_REQUIRE(setting.text.find_first_of("\r\n") == std::string::npos);
     }
     if (options.blockOption != BlockOption::None) FUZZ_REQUIRE(options.kind.has_value());
     if (options.inPlace) {

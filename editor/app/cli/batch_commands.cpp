@@ -66,15 +66,24 @@ std::vector<editor::Block> ChosenBlocks(const editor::EditorModel &model, const 
     return {WholeTextBlock(model)};
 }
 
-void WarnOf(const SettingsOutcome &outcome) {
-    if (outcome.readWarning)
+// What a run has said already, so that each is said once however many files
+// and ranges it walks.
+struct Notices {
+    bool settingsUnread = false;
+    bool noMarkers = false;
+};
+
+void WarnOf(const SettingsOutcome &outcome, Notices &notices) {
+    if (outcome.readWarning && !notices.settingsUnread) {
         std::fprintf(stderr, "quillet-edit: warning: %s\n", outcome.readWarning->full.c_str());
+        notices.settingsUnread = true;
+    }
 }
 
 // Shows the plug-in's menu answered by `answers` and gives the labels shown.
 const std::vector<std::string> &RunMenu(PluginHost &host, editor::EditorModel &model,
-                                        CommandLineAnswers &answers) {
-    WarnOf(host.OpenFromEditor(model, answers, kFirstCommand));
+                                        CommandLineAnswers &answers, Notices &notices) {
+    WarnOf(host.OpenFromEditor(model, answers, kFirstCommand), notices);
     if (!answers.menuLabels()) throw CommandError("the plug-in showed no menu");
     return *answers.menuLabels();
 }
@@ -150,34 +159,40 @@ std::vector<editor::Block> ChooseBlocks(editor::EditorModel &model, const Option
 }
 
 // Runs the chosen item over the block marked.
-void Comment(PluginHost &host, editor::EditorModel &model, const Options &options, bool &warned) {
+void Comment(PluginHost &host, editor::EditorModel &model, const Options &options,
+             Notices &notices) {
     CommandLineAnswers answers;
     answers.AnswerMenuWith(*options.kind - 1);
-    const auto &labels = RunMenu(host, model, answers);
-    if (labels[static_cast<size_t>(*options.kind - 1)].empty() && !warned) {
+    const auto &labels = RunMenu(host, model, answers, notices);
+    if (labels[static_cast<size_t>(*options.kind - 1)].empty() && !notices.noMarkers) {
         std::fprintf(stderr, "quillet-edit: item %d has no markers; nothing was commented\n",
                      *options.kind);
-        warned = true;
+        notices.noMarkers = true;
     }
 }
 
-// Shows the menu and leaves it: the item chosen must still be on it.
-void CheckKind(PluginHost &host, editor::EditorModel &model, const Options &options) {
+// Before any text is read: the item chosen is on the menu the plug-in shows
+// (left without choosing), and its markers, as read from the settings, can
+// go in without leaving half a comment.
+void CheckChosenItem(PluginHost &host, const Options &options, Notices &notices) {
+    editor::EditorModel model;
     CommandLineAnswers answers;
-    const auto &labels = RunMenu(host, model, answers);
-    if (static_cast<size_t>(*options.kind) > labels.size()) {
-        throw CommandError(MenuTooShort(*options.kind, labels.size()));
+    const auto &labels = RunMenu(host, model, answers, notices);
+    const int kind = *options.kind;
+    if (static_cast<size_t>(kind) > labels.size()) {
+        throw CommandError(MenuTooShort(kind, labels.size()));
+    }
+    if (labels[static_cast<size_t>(kind - 1)].find_first_of("\r\n") != std::string::npos) {
+        throw CommandError("item " + std::to_string(kind) +
+                           ": a marker in the settings holds a line break; nothing was changed "
+                           "(set it again with --configure --set)");
     }
 }
 
 // One walk of the plug-in over each block, in order. A walk that adds or
 // removes lines moves the blocks after it by as many.
 void CommentBlocks(PluginHost &host, editor::EditorModel &model, const Options &options,
-                   const std::vector<editor::Block> &blocks, bool &warned) {
-    if (blocks.empty()) {
-        CheckKind(host, model, options);
-        return;
-    }
+                   const std::vector<editor::Block> &blocks, Notices &notices) {
     int moved = 0;
     for (editor::Block block : blocks) {
         if (block.kind != editor::BlockKind::None) {
@@ -186,7 +201,7 @@ void CommentBlocks(PluginHost &host, editor::EditorModel &model, const Options &
         }
         if (!model.SetBlock(block)) throw CommandError("the block does not fit the text");
         const int before = model.UserLineCount();
-        Comment(host, model, options, warned);
+        Comment(host, model, options, notices);
         moved += model.UserLineCount() - before;
     }
 }
@@ -196,12 +211,12 @@ ContentWriter WriterOf(const editor::EditorModel &model) {
 }
 
 void CommentOneFile(PluginHost &host, const Options &options, const std::string &file,
-                    bool &warned) {
+                    Notices &notices) {
     editor::EditorModel model;
     const std::string blockName = options.files.size() > 1 ? ShownName(file) : std::string();
     if (!options.inPlace) {
         Load(model, ReadInput(file), ShownName(file));
-        CommentBlocks(host, model, options, ChooseBlocks(model, options, blockName), warned);
+        CommentBlocks(host, model, options, ChooseBlocks(model, options, blockName), notices);
         Print(model);
         return;
     }
@@ -217,7 +232,7 @@ void CommentOneFile(PluginHost &host, const Options &options, const std::string 
                     ReportWarning(warning);
                 }
             }
-            CommentBlocks(host, model, options, blocks, warned);
+            CommentBlocks(host, model, options, blocks, notices);
             return WriterOf(model);
         });
     for (const std::string &warning : replaced.warnings) ReportWarning(warning);
@@ -239,19 +254,20 @@ int CommentFiles(PluginHost &host, const Options &options) {
     std::vector<std::string> files = options.files;
     if (files.empty()) files.push_back("-");
     bool failed = false;
-    bool warned = false;
+    Notices notices;
+    CheckChosenItem(host, options, notices);
     if (!options.inPlace && !options.separate) {
         editor::EditorModel model;
         Load(model, ReadAsOneText(files, failed),
              files.size() == 1 ? ShownName(files[0]) : "the input");
-        CommentBlocks(host, model, options, ChooseBlocks(model, options, {}), warned);
+        CommentBlocks(host, model, options, ChooseBlocks(model, options, {}), notices);
         Print(model);
         return failed ? kExitFailure : 0;
     }
     // Each file on its own: one that fails is reported and the rest go on.
     for (const std::string &file : files) {
         try {
-            CommentOneFile(host, options, file, warned);
+            CommentOneFile(host, options, file, notices);
         } catch (const CommandError &error) {
             ReportError(error.what());
             failed = true;
@@ -263,7 +279,8 @@ int CommentFiles(PluginHost &host, const Options &options) {
 void ListMenuItems(PluginHost &host, std::FILE *out) {
     editor::EditorModel model;
     CommandLineAnswers answers;
-    const auto &labels = RunMenu(host, model, answers);
+    Notices notices;
+    const auto &labels = RunMenu(host, model, answers, notices);
     for (size_t i = 0; i < labels.size(); ++i) {
         // An item without markers is an empty row of the menu.
         std::fprintf(out, "%zu.%s%s\n", i + 1, labels[i].empty() ? "" : " ",
@@ -277,7 +294,8 @@ void AnswerConfiguration(PluginHost &host, const std::vector<MarkerSetting> &set
     const SettingsOutcome outcome = host.Configure(answers, kFirstCommand);
     // A failed save is said in one line; it also tells of a hive not read.
     if (outcome.saveFailure) throw CommandError(outcome.saveFailure->full);
-    WarnOf(outcome);
+    Notices notices;
+    WarnOf(outcome, notices);
     if (!answers.dialogAnswered()) throw CommandError("the plug-in showed no dialog");
 }
 

@@ -21,6 +21,12 @@ size_t FieldItem(std::span<const FarDialogItem> items, const MarkerSetting &sett
     return std::string::npos;
 }
 
+size_t EditFields(std::span<const FarDialogItem> items) {
+    size_t count = 0;
+    for (const FarDialogItem &item : items) count += item.Type == DI_EDIT ? 1 : 0;
+    return count;
+}
+
 }  // namespace
 
 std::string MenuTooShort(int kind, size_t items) {
@@ -43,8 +49,10 @@ int CommandLineAnswers::Dialog(const hosting::DialogRequest &request) {
     for (const MarkerSetting &setting : settings_) {
         const size_t index = FieldItem(request.items, setting);
         if (index == std::string::npos) {
-            throw CommandError("--set " + std::to_string(setting.kind) +
-                               ": the dialog has no field for it");
+            throw CommandError("--set " + std::to_string(setting.kind) + "." +
+                               (setting.end ? "end" : "begin") + ": there is no item " +
+                               std::to_string(setting.kind) + " (the dialog's items are 1 to " +
+                               std::to_string(EditFields(request.items) / 2) + ")");
         }
         if (setting.text.size() >= sizeof request.items[index].Data) {
             throw CommandError("--set " + std::to_string(setting.kind) + ": the text is too long");

@@ -1,5 +1,6 @@
 #include "editor/app/cli/options.h"
 
+#include <limits>
 #include <string_view>
 
 #include "editor/app/command_error.h"
@@ -9,15 +10,10 @@
 namespace quillet::app {
 namespace {
 
-constexpr int kKindCount = 4;
-
+// An item of the plug-in's menu or dialog, from 1: checked against the menu
+// or the dialog the plug-in shows.
 int ParseKind(std::string_view option, std::string_view text) {
-    const int kind = ParseCount(option, text);
-    if (kind > kKindCount) {
-        throw CommandError(std::string(option) + ": there is no item " + std::string(text) +
-                           " (the items are 1 to 4)");
-    }
-    return kind;
+    return ParseCount(option, text, std::numeric_limits<int>::max());
 }
 
 // N.begin=TEXT or N.end=TEXT; TEXT may be empty.
@@ -36,10 +32,16 @@ MarkerSetting ParseSetting(std::string_view text) {
     }
     setting.end = field == "end";
     setting.text = text.substr(equals + 1);
+    const std::string name = "--set " + std::string(text.substr(0, equals));
+    // A marker is put in within one line: a line break would leave half a
+    // comment.
+    if (setting.text.find_first_of("\r\n") != std::string::npos) {
+        throw CommandError(name + ": a marker may not hold a line break");
+    }
     // The plug-in keeps so many bytes of a marker: a longer one would be cut,
     // perhaps inside a character.
     if (setting.text.size() > hosting::kMarkerBytes) {
-        throw CommandError("--set " + std::string(text.substr(0, equals)) + ": the marker is " +
+        throw CommandError(name + ": the marker is " +
                            std::to_string(setting.text.size()) + " bytes long; at most " +
                            std::to_string(hosting::kMarkerBytes) + " fit");
     }
@@ -64,6 +66,12 @@ bool ReadsStandardInput(const Options &options) {
 
 void CheckCombination(const Options &options) {
     const bool answered = !options.settings.empty();
+    // Markers are only ever saved on purpose.
+    if (answered && !options.configure) {
+        throw CommandError("--set saves markers, so it goes with --configure; nothing was changed");
+    }
+    for (const std::string &file : options.files)
+        if (file.empty()) throw CommandError("FILE '' is an empty name");
     if (options.blockOption != BlockOption::None && !options.kind) {
         throw CommandError(std::string(options.BlockOptionName()) + " needs --kind");
     }
@@ -173,10 +181,7 @@ Options ParseOptions(const std::vector<std::string> &arguments) {
             block(BlockOption::Column);
             options.places = ParseCorners(name, value());
         } else if (name == "--tab-size") {
-            options.tabSize = ParseCount(name, value());
-            if (*options.tabSize > text::kMaxTabSize) {
-                throw CommandError("--tab-size: at most " + std::to_string(text::kMaxTabSize));
-            }
+            options.tabSize = ParseCount(name, value(), text::kMaxTabSize);
         } else if (name == "--set") {
             options.settings.push_back(ParseSetting(value()));
         } else if (name == "--plugin") {
@@ -198,7 +203,7 @@ std::string UsageText() {
 Edit FILE in the terminal with the Quillet plug-in at hand, or comment part
 of the FILEs out from the command line and print the result.
 
-  --kind N              comment with item N (1 to 4) of the plug-in's menu
+  --kind N              comment with item N of the plug-in's menu (--list)
   --lines A-B           whole lines A to B; also A alone, A-$ to the end, and
                           sed's addresses: A,B (to the end when B is past it,
                           line A alone when B is before it), A,$, A,+N (A and
@@ -218,8 +223,9 @@ of the FILEs out from the command line and print the result.
                           one after another
   --list                print the plug-in's menu items, numbered
   --configure           open the plug-in's configuration dialog
-  --set N.begin=TEXT    answer the dialog without a terminal: kind N's begin
-  --set N.end=TEXT        or end marker; fields not set keep their text
+  --set N.begin=TEXT    with --configure, answer the dialog without a terminal:
+  --set N.end=TEXT        kind N's begin or end marker (one line); fields not
+                          set keep their text
   --plugin PATH         the plug-in module to load (default: $QUILLET_PLUGIN,
                           else quillet.so beside quillet-edit, else
                           ../lib/quillet/quillet.so relative to it)

@@ -13,7 +13,7 @@ enum class BlockOption { None, Lines, Stream, Column };
 
 // One --set N.begin=TEXT or N.end=TEXT.
 struct MarkerSetting {
-    int kind = 1;  // 1 to 4
+    int kind = 1;  // from 1
     bool end = false;
     std::string text;
 };
@@ -21,7 +21,7 @@ struct MarkerSetting {
 struct Options {
     bool help = false;
     bool version = false;
-    std::optional<int> kind;  // 1 to 4
+    std::optional<int> kind;  // from 1, an item of the plug-in's menu
     BlockOption blockOption = BlockOption::None;
     std::vector<LineRange> lines;  // --lines, each given: a line in any is selected
     PlaceRange places;

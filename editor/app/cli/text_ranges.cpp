@@ -90,13 +90,15 @@ int ByteColumn(const EditorModel &model, int line, int column) {
 
 }  // namespace
 
-int ParseCount(std::string_view option, std::string_view text) {
+int ParseCount(std::string_view option, std::string_view text, int most) {
     int value = 0;
-    if (!ReadNumber(text, value)) {
-        throw CommandError(std::string(option) + ": '" + std::string(text) +
-                           "' is not a number of 1 or more");
+    if (ReadNumber(text, value) && value <= most) return value;
+    if (AllDigits(text) && text.find_first_not_of('0') != std::string_view::npos) {
+        throw CommandError(std::string(option) + ": " + std::string(text) + " is too large (at most " +
+                           std::to_string(most) + ")");
     }
-    return value;
+    throw CommandError(std::string(option) + ": '" + std::string(text) +
+                       "' is not a number of 1 or more");
 }
 
 PlaceRange ParseCorners(std::string_view option, std::string_view text) {

@@ -37,7 +37,8 @@ editor::Block ColumnBlock(const editor::EditorModel &model, std::string_view opt
 // Every line a user sees; none in an empty text.
 editor::Block WholeTextBlock(const editor::EditorModel &model);
 
-// A number of 1 or more that fits an int; throws CommandError otherwise.
-int ParseCount(std::string_view option, std::string_view text);
+// A number from 1 to `most`; throws CommandError otherwise, saying "at most
+// `most`" for any number larger, however many digits it has.
+int ParseCount(std::string_view option, std::string_view text, int most);
 
 }  // namespace quillet::app
