@@ -24,7 +24,7 @@ using quillet::editor::BlockKind;
 
 void CheckOptions(const Options &options) {
     if (options.help || options.version) return;
-    if (options.kind) FUZZ_REQUIRE(*options.kind >= 1);
+    if (options.kind) FUZZ_REQUIRE(*options.kind >= 1 || !options.kindName.empty());
     for (const MarkerSetting &setting : options.settings) {
         FUZZ_REQUIRE(setting.kind >= 1 && options.configure);
         FUZZ_REQUIRE(setting.text.find_first_of("\r\n") == std::string::npos);

@@ -17,12 +17,7 @@ protected:
         return result.out;
     }
     void Set(const std::vector<std::string> &settings) const {
-        std::vector<std::string> arguments{"--configure"};
-        for (const std::string &setting : settings) {
-            arguments.push_back("--set");
-            arguments.push_back(setting);
-        }
-        const ProgramResult result = Edit(arguments);
+        const ProgramResult result = ConfigureWith(settings);
         EXPECT_EQ(result.exitStatus, 0) << result.err;
         EXPECT_EQ(result.out + result.err, "");
     }

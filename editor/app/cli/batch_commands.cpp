@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "editor/app/cli/command_line_answers.h"
+#include "editor/app/cli/kind_names.h"
 #include "editor/app/cli/line_selector.h"
 #include "editor/app/command_error.h"
 #include "editor/app/io/bounded_read.h"
@@ -66,24 +67,21 @@ std::vector<editor::Block> ChosenBlocks(const editor::EditorModel &model, const 
     return {WholeTextBlock(model)};
 }
 
-// What a run has said already, so that each is said once however many files
-// and ranges it walks.
+// What a run has said already, so that it is said once however many files
+// and ranges it walks. (The host says an unreadable settings file once.)
 struct Notices {
-    bool settingsUnread = false;
     bool noMarkers = false;
 };
 
-void WarnOf(const SettingsOutcome &outcome, Notices &notices) {
-    if (outcome.readWarning && !notices.settingsUnread) {
+void WarnOf(const SettingsOutcome &outcome) {
+    if (outcome.readWarning)
         std::fprintf(stderr, "quillet-edit: warning: %s\n", outcome.readWarning->full.c_str());
-        notices.settingsUnread = true;
-    }
 }
 
 // Shows the plug-in's menu answered by `answers` and gives the labels shown.
 const std::vector<std::string> &RunMenu(PluginHost &host, editor::EditorModel &model,
-                                        CommandLineAnswers &answers, Notices &notices) {
-    WarnOf(host.OpenFromEditor(model, answers, kFirstCommand), notices);
+                                        CommandLineAnswers &answers) {
+    WarnOf(host.OpenFromEditor(model, answers, kFirstCommand));
     if (!answers.menuLabels()) throw CommandError("the plug-in showed no menu");
     return *answers.menuLabels();
 }
@@ -163,7 +161,7 @@ void Comment(PluginHost &host, editor::EditorModel &model, const Options &option
              Notices &notices) {
     CommandLineAnswers answers;
     answers.AnswerMenuWith(*options.kind - 1);
-    const auto &labels = RunMenu(host, model, answers, notices);
+    const auto &labels = RunMenu(host, model, answers);
     if (labels[static_cast<size_t>(*options.kind - 1)].empty() && !notices.noMarkers) {
         std::fprintf(stderr, "quillet-edit: item %d has no markers; nothing was commented\n",
                      *options.kind);
@@ -171,23 +169,25 @@ void Comment(PluginHost &host, editor::EditorModel &model, const Options &option
     }
 }
 
-// Before any text is read: the item chosen is on the menu the plug-in shows
-// (left without choosing), and its markers, as read from the settings, can
-// go in without leaving half a comment.
-void CheckChosenItem(PluginHost &host, const Options &options, Notices &notices) {
+// The menu as the plug-in shows it, left without choosing.
+std::vector<std::string> MenuLabels(PluginHost &host) {
     editor::EditorModel model;
     CommandLineAnswers answers;
-    const auto &labels = RunMenu(host, model, answers, notices);
-    const int kind = *options.kind;
-    if (static_cast<size_t>(kind) > labels.size()) {
-        throw CommandError(MenuTooShort(kind, labels.size()));
-    }
-    if (labels[static_cast<size_t>(kind - 1)].find_first_of("\r\n") != std::string::npos) {
-        throw CommandError("item " + std::to_string(kind) +
-                           ": a marker in the settings holds a line break; nothing was changed "
-                           "(set it again with --configure --set)");
-    }
+    return RunMenu(host, model, answers);
 }
+
+// What --kind names, ready to be looked up for each file before its text is
+// read.
+struct ItemChoice {
+    std::vector<std::string> labels;
+    std::vector<KindRule> rules;
+
+    Options For(const Options &options, const std::string &file) const {
+        Options chosen = options;
+        chosen.kind = ChosenItem(labels, options, rules, file);
+        return chosen;
+    }
+};
 
 // One walk of the plug-in over each block, in order. A walk that adds or
 // removes lines moves the blocks after it by as many.
@@ -255,19 +255,35 @@ int CommentFiles(PluginHost &host, const Options &options) {
     if (files.empty()) files.push_back("-");
     bool failed = false;
     Notices notices;
-    CheckChosenItem(host, options, notices);
+    ItemChoice choice{MenuLabels(host), {}};
+    const bool byFileName = options.kindName == kAutoKind;
+    if (byFileName) choice.rules = KindRulesInUse();
+    // A number or a marker names one item for every file: looked up once.
+    const Options named = byFileName ? options : choice.For(options, "-");
+    const auto chosenFor = [&](const std::string &file) {
+        return byFileName ? choice.For(options, file) : named;
+    };
     if (!options.inPlace && !options.separate) {
+        // One text: every FILE must call for the same item.
+        const Options chosen = chosenFor(files.front());
+        for (const std::string &file : files) {
+            if (chosenFor(file).kind != chosen.kind) {
+                throw CommandError("--kind auto: '" + files.front() + "' and '" + file +
+                                   "' call for different items; give -s or -i to comment "
+                                   "each on its own");
+            }
+        }
         editor::EditorModel model;
         Load(model, ReadAsOneText(files, failed),
              files.size() == 1 ? ShownName(files[0]) : "the input");
-        CommentBlocks(host, model, options, ChooseBlocks(model, options, {}), notices);
+        CommentBlocks(host, model, chosen, ChooseBlocks(model, chosen, {}), notices);
         Print(model);
         return failed ? kExitFailure : 0;
     }
     // Each file on its own: one that fails is reported and the rest go on.
     for (const std::string &file : files) {
         try {
-            CommentOneFile(host, options, file, notices);
+            CommentOneFile(host, chosenFor(file), file, notices);
         } catch (const CommandError &error) {
             ReportError(error.what());
             failed = true;
@@ -280,7 +296,7 @@ void ListMenuItems(PluginHost &host, std::FILE *out) {
     editor::EditorModel model;
     CommandLineAnswers answers;
     Notices notices;
-    const auto &labels = RunMenu(host, model, answers, notices);
+    const auto &labels = RunMenu(host, model, answers);
     for (size_t i = 0; i < labels.size(); ++i) {
         // An item without markers is an empty row of the menu.
         std::fprintf(out, "%zu.%s%s\n", i + 1, labels[i].empty() ? "" : " ",
@@ -294,8 +310,7 @@ void AnswerConfiguration(PluginHost &host, const std::vector<MarkerSetting> &set
     const SettingsOutcome outcome = host.Configure(answers, kFirstCommand);
     // A failed save is said in one line; it also tells of a hive not read.
     if (outcome.saveFailure) throw CommandError(outcome.saveFailure->full);
-    Notices notices;
-    WarnOf(outcome, notices);
+    WarnOf(outcome);
     if (!answers.dialogAnswered()) throw CommandError("the plug-in showed no dialog");
 }
 

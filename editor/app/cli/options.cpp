@@ -1,5 +1,7 @@
 #include "editor/app/cli/options.h"
 
+#include "editor/app/cli/kind_rules.h"
+
 #include <limits>
 #include <string_view>
 
@@ -170,7 +172,15 @@ Options ParseOptions(const std::vector<std::string> &arguments) {
             noValue();
             options.configure = true;
         } else if (name == "--kind") {
-            options.kind = ParseKind(name, value());
+            const std::string kind = value();
+            if (!kind.empty() && kind.find_first_not_of("0123456789") == std::string::npos) {
+                options.kind = ParseKind(name, kind);
+            } else if (kind.empty()) {
+                throw CommandError("--kind wants an item's number, its begin marker or auto");
+            } else {
+                options.kind = 0;
+                options.kindName = kind;
+            }
         } else if (name == "--lines") {
             block(BlockOption::Lines);
             options.lines.push_back(ParseLineRange(name, value()));
@@ -194,7 +204,9 @@ Options ParseOptions(const std::vector<std::string> &arguments) {
     return options;
 }
 
-std::string UsageText() {
+namespace {
+
+std::string UsageHead() {
     return R"(Usage: quillet-edit [OPTION]... FILE
        quillet-edit --kind N [--lines A-B... | --stream L:C-L:C | --column L:C-L:C]
                     [--tab-size N] [-i[SUFFIX] | -s] [FILE]...
@@ -203,7 +215,10 @@ std::string UsageText() {
 Edit FILE in the terminal with the Quillet plug-in at hand, or comment part
 of the FILEs out from the command line and print the result.
 
-  --kind N              comment with item N of the plug-in's menu (--list)
+  --kind N              comment with item N of the plug-in's menu (--list);
+  --kind MARKER           or with the item whose begin marker it is, as the
+                          menu shows it (--kind '#', --kind '<!--');
+  --kind auto             or by each FILE's name (patterns below)
   --lines A-B           whole lines A to B; also A alone, A-$ to the end, and
                           sed's addresses: A,B (to the end when B is past it,
                           line A alone when B is before it), A,$, A,+N (A and
@@ -245,6 +260,16 @@ Settings live in $QUILLET_REGISTRY, else $XDG_CONFIG_HOME/quillet/registry.reg,
 else ~/.config/quillet/registry.reg.
 Errors are reported in one line each on standard error with exit status 2.
 
+--kind auto takes the begin marker of the first pattern that matches the
+FILE's name (without its folder). Built in:
+)";
+}
+
+std::string UsageTail() {
+    return R"(A table of your own replaces these: in the settings file, under
+[HKEY_CURRENT_USER\Software\quillet-edit\KindByName], the values "Rule1",
+"Rule2", ... (up to the first missing), each "PATTERN,PATTERN,...=MARKER".
+
 Keys in the editor: F1 (or Alt+H) lists them all; arrows, Home/End,
 PgUp/PgDn, Ctrl+Home/End move; Alt+F8 (or Ctrl+G) goes to a line;
 Shift+arrows mark a stream block, Alt+Shift+arrows (or Ctrl+B, then arrows)
@@ -256,5 +281,9 @@ Shift+F2 (or Ctrl+O) save as; Esc, F10 or Ctrl+Q quit. A FILE that does not
 exist starts a new file.
 )";
 }
+
+}  // namespace
+
+std::string UsageText() { return UsageHead() + KindRulesText() + UsageTail(); }
 
 }  // namespace quillet::app

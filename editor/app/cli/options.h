@@ -9,6 +9,9 @@
 
 namespace quillet::app {
 
+// --kind auto: by the file's name.
+inline constexpr const char *kAutoKind = "auto";
+
 enum class BlockOption { None, Lines, Stream, Column };
 
 // One --set N.begin=TEXT or N.end=TEXT.
@@ -21,7 +24,11 @@ struct MarkerSetting {
 struct Options {
     bool help = false;
     bool version = false;
-    std::optional<int> kind;  // from 1, an item of the plug-in's menu
+    // --kind: an item of the plug-in's menu from 1, or 0 with `kindName`
+    // (a begin marker as the menu shows it, or kAutoKind), which is looked
+    // up on the menu (see kind_names.h).
+    std::optional<int> kind;
+    std::string kindName;
     BlockOption blockOption = BlockOption::None;
     std::vector<LineRange> lines;  // --lines, each given: a line in any is selected
     PlaceRange places;
