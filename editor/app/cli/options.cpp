@@ -1,5 +1,7 @@
 #include "editor/app/cli/options.h"
 
+#include <getopt.h>
+
 #include "editor/app/cli/kind_rules.h"
 
 #include <limits>
@@ -109,96 +111,159 @@ const char *Options::BlockOptionName() const {
     return "";
 }
 
+namespace {
+
+// getopt_long's codes for the long options without a short one.
+enum LongOnly : int {
+    kVersion = 256,
+    kList,
+    kConfigure,
+    kKind,
+    kLines,
+    kStream,
+    kColumn,
+    kTabSize,
+    kSet,
+    kPlugin,
+};
+
+constexpr option kLongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {"in-place", optional_argument, nullptr, 'i'},
+    {"separate", no_argument, nullptr, 's'},
+    {"list", no_argument, nullptr, kList},
+    {"configure", no_argument, nullptr, kConfigure},
+    {"kind", required_argument, nullptr, kKind},
+    {"lines", required_argument, nullptr, kLines},
+    {"stream", required_argument, nullptr, kStream},
+    {"column", required_argument, nullptr, kColumn},
+    {"tab-size", required_argument, nullptr, kTabSize},
+    {"set", required_argument, nullptr, kSet},
+    {"plugin", required_argument, nullptr, kPlugin},
+    {nullptr, 0, nullptr, 0},
+};
+
+// "-": every word that is no option comes back in order as code 1, whatever
+// POSIXLY_CORRECT says; ":": a missing value is told apart.
+constexpr const char *kShortOptions = "-:hi::s";
+
+// The long option `code` stands for, as messages name it.
+std::string OptionName(int code) {
+    for (const option &entry : kLongOptions)
+        if (entry.name != nullptr && entry.val == code) return std::string("--") + entry.name;
+    return std::string("-") + static_cast<char>(code);
+}
+
+// What getopt_long refused: an unknown short option `shortOption`, or in
+// `word` an unknown or ambiguous long name, or a value given to a long
+// option that takes none.
+[[noreturn]] void Refuse(std::string_view word, int shortOption) {
+    if (shortOption != 0) {
+        throw CommandError("unknown option '-" + std::string(1, static_cast<char>(shortOption)) +
+                           "' (see --help)");
+    }
+    const std::string_view name = word.substr(2, word.find('=') - 2);
+    std::vector<const option *> matches;
+    for (const option &entry : kLongOptions) {
+        if (entry.name == nullptr || !std::string_view(entry.name).starts_with(name)) continue;
+        if (name == entry.name) {
+            matches = {&entry};
+            break;
+        }
+        matches.push_back(&entry);
+    }
+    if (matches.size() > 1) {
+        std::string names;
+        for (const option *entry : matches) names += std::string(names.empty() ? "" : ", ") + "--" + entry->name;
+        throw CommandError("option '--" + std::string(name) + "' is ambiguous: " + names +
+                           " (see --help)");
+    }
+    if (matches.size() == 1 && word.find('=') != std::string_view::npos) {
+        throw CommandError("--" + std::string(matches.front()->name) + " takes no value");
+    }
+    throw CommandError("unknown option '" + std::string(word) + "' (see --help)");
+}
+
+}  // namespace
+
 Options ParseOptions(const std::vector<std::string> &arguments) {
     Options options;
-    bool optionsEnded = false;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string &argument = arguments[i];
-        if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
-            options.files.push_back(argument);
-            continue;
-        }
-        // sed's -iSUFFIX: the suffix is attached.
-        if (argument.starts_with("-i") && argument.size() > 2) {
-            options.inPlace = true;
-            options.backupSuffix = ParseBackupSuffix("-i", std::string_view(argument).substr(2));
-            continue;
-        }
-        // --name=value or --name value
-        std::string name = argument;
-        std::optional<std::string> attached;
-        if (const size_t equals = argument.find('=');
-            argument.starts_with("--") && equals != std::string::npos) {
-            name = argument.substr(0, equals);
-            attached = argument.substr(equals + 1);
-        }
-        const auto value = [&]() -> std::string {
-            if (attached) return *attached;
-            if (i + 1 == arguments.size()) throw CommandError(name + " needs a value");
-            return arguments[++i];
-        };
-        const auto noValue = [&] {
-            if (attached) throw CommandError(name + " takes no value");
-        };
-        const auto block = [&](BlockOption kind) {
-            // --lines may be given again: its ranges add up.
-            if (options.blockOption != BlockOption::None &&
-                !(kind == BlockOption::Lines && options.blockOption == kind)) {
-                throw CommandError("only one of --lines, --stream and --column");
-            }
-            options.blockOption = kind;
-        };
+    std::vector<std::string> words{"quillet-edit"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char *> argv;
+    for (std::string &word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
 
-        if (name == "--") {
-            noValue();
-            optionsEnded = true;
-        } else if (name == "-h" || name == "--help") {
-            noValue();
-            options.help = true;
-        } else if (name == "--version") {
-            noValue();
-            options.version = true;
-        } else if (name == "-i" || name == "--in-place") {
-            // --in-place=SUFFIX keeps a backup; the value is never the next word.
+    const auto block = [&](BlockOption kind) {
+        // --lines may be given again: its ranges add up.
+        if (options.blockOption != BlockOption::None &&
+            !(kind == BlockOption::Lines && options.blockOption == kind)) {
+            throw CommandError("only one of --lines, --stream and --column");
+        }
+        options.blockOption = kind;
+    };
+    optind = 0;  // a fresh scan, also of a second list of arguments
+    opterr = 0;  // messages are ours
+    for (;;) {
+        const int previous = optind == 0 ? 1 : optind;
+        const int code = getopt_long(static_cast<int>(words.size()), argv.data(), kShortOptions,
+                                     kLongOptions, nullptr);
+        if (code == -1) break;
+        const std::string name = OptionName(code);
+        const std::string value = optarg != nullptr ? optarg : "";
+        switch (code) {
+        case 1: options.files.push_back(value); break;
+        case 'h': options.help = true; break;
+        case kVersion: options.version = true; break;
+        case 'i':
+            // -iSUFFIX, --in-place=SUFFIX: a backup; never the next word.
             options.inPlace = true;
-            if (attached) options.backupSuffix = ParseBackupSuffix(name, *attached);
-        } else if (name == "-s" || name == "--separate") {
-            noValue();
-            options.separate = true;
-        } else if (name == "--list") {
-            noValue();
-            options.list = true;
-        } else if (name == "--configure") {
-            noValue();
-            options.configure = true;
-        } else if (name == "--kind") {
-            const std::string kind = value();
-            if (!kind.empty() && kind.find_first_not_of("0123456789") == std::string::npos) {
-                options.kind = ParseKind(name, kind);
-            } else if (kind.empty()) {
+            if (optarg != nullptr) {
+                const bool shortForm = !words[static_cast<size_t>(previous)].starts_with("--");
+                options.backupSuffix = ParseBackupSuffix(shortForm ? "-i" : name, value);
+            }
+            break;
+        case 's': options.separate = true; break;
+        case kList: options.list = true; break;
+        case kConfigure: options.configure = true; break;
+        case kKind:
+            if (!value.empty() && value.find_first_not_of("0123456789") == std::string::npos) {
+                options.kind = ParseKind(name, value);
+            } else if (value.empty()) {
                 throw CommandError("--kind wants an item's number, its begin marker or auto");
             } else {
                 options.kind = 0;
-                options.kindName = kind;
+                options.kindName = value;
             }
-        } else if (name == "--lines") {
+            break;
+        case kLines:
             block(BlockOption::Lines);
-            options.lines.push_back(ParseLineRange(name, value()));
-        } else if (name == "--stream") {
+            options.lines.push_back(ParseLineRange(name, value));
+            break;
+        case kStream:
             block(BlockOption::Stream);
-            options.places = ParsePlaceRange(name, value());
-        } else if (name == "--column") {
+            options.places = ParsePlaceRange(name, value);
+            break;
+        case kColumn:
             block(BlockOption::Column);
-            options.places = ParseCorners(name, value());
-        } else if (name == "--tab-size") {
-            options.tabSize = ParseCount(name, value(), text::kMaxTabSize);
-        } else if (name == "--set") {
-            options.settings.push_back(ParseSetting(value()));
-        } else if (name == "--plugin") {
-            options.plugin = value();
-        } else {
-            throw CommandError("unknown option '" + argument + "' (see --help)");
+            options.places = ParseCorners(name, value);
+            break;
+        case kTabSize: options.tabSize = ParseCount(name, value, text::kMaxTabSize); break;
+        case kSet: options.settings.push_back(ParseSetting(value)); break;
+        case kPlugin: options.plugin = value; break;
+        case ':': throw CommandError(OptionName(optopt) + " needs a value");
+        default: {
+            // optopt is a short option refused, else (0, or the code of a
+            // long option given a value) the word was a long option.
+            const bool known = optopt >= 256 || std::string_view("his").find(static_cast<char>(optopt)) != std::string_view::npos;
+            Refuse(words[static_cast<size_t>(optind - 1)], optopt == 0 || known ? 0 : optopt);
         }
+        }
+    }
+    // After "--": files, whatever they look like.
+    for (size_t at = static_cast<size_t>(optind); at < words.size(); ++at) {
+        options.files.push_back(words[at]);
     }
     if (!options.help && !options.version) CheckCombination(options);
     return options;
@@ -258,6 +323,8 @@ a block option --kind takes every line. As in sed, several FILEs are one text
 is standard input. A FILE that fails is reported and the others still go on.
 Settings live in $QUILLET_REGISTRY, else $XDG_CONFIG_HOME/quillet/registry.reg,
 else ~/.config/quillet/registry.reg.
+Long options may be shortened while they stay unambiguous (--ki for --kind),
+and take their value after '=' or as the next word.
 Errors are reported in one line each on standard error with exit status 2.
 
 --kind auto takes the begin marker of the first pattern that matches the
