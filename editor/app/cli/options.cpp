@@ -273,7 +273,8 @@ namespace {
 
 std::string UsageHead() {
     return R"(Usage: quillet-edit [OPTION]... FILE
-       quillet-edit --kind N [--lines A-B... | --stream L:C-L:C | --column L:C-L:C]
+       quillet-edit --kind N|MARKER|auto
+                    [--lines A-B... | --stream L:C-L:C | --column L:C-L:C]
                     [--tab-size N] [-i[SUFFIX] | -s] [FILE]...
        quillet-edit --list
        quillet-edit --configure [--set N.begin=TEXT] [--set N.end=TEXT]...
