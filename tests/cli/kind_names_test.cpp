@@ -42,7 +42,9 @@ class KindByName : public QuilletEdit, public ::testing::WithParamInterface<Name
 
 TEST_P(KindByName, CommentsWithTheItemNamed) {
     const Named &n = GetParam();
-    if (n.file.find('/') != std::string::npos) std::filesystem::create_directory(folder.path() / "sub");
+    if (n.file.find('/') != std::string::npos) {
+        std::filesystem::create_directory(folder.path() / "sub");
+    }
     const std::string file = folder.Write(n.file, "a\nb\n");
     const ProgramResult printed = Edit({"--kind", n.kind, file});
     EXPECT_EQ(printed.exitStatus, 0) << printed.err;

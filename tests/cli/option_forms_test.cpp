@@ -19,7 +19,8 @@ struct Form {
 };
 
 const Form kForms[] = {
-    {"Abbreviated", {"--ki", "2", "--lin", "1", "{file}"}, {"--kind", "2", "--lines", "1", "{file}"}},
+    {"Abbreviated", {"--ki", "2", "--lin", "1", "{file}"},
+     {"--kind", "2", "--lines", "1", "{file}"}},
     {"AbbreviatedWithEquals", {"--k=2", "--lin=1", "{file}"},
      {"--kind", "2", "--lines", "1", "{file}"}},
     {"AbbreviatedFlag", {"--kind", "1", "--sep", "{file}", "{file}"},

@@ -91,7 +91,9 @@ TEST_F(Settings, MarkerWithALineBreakReadFromTheSettingsChangesNothing) {
     const std::string file = folder.Write("hive.reg", hive);
     const std::string text = folder.Write("text.c", "a\nb\n");
     for (const std::vector<std::string> &arguments : std::vector<std::vector<std::string>>{
-             {"--kind", "1", text}, {"--kind", "1", "-i", text}, {"--kind", "1", "--lines", "9", text}}) {
+             {"--kind", "1", text},
+             {"--kind", "1", "-i", text},
+             {"--kind", "1", "--lines", "9", text}}) {
         const ProgramResult result = Edit(arguments, {}, {{"QUILLET_REGISTRY", file}});
         EXPECT_EQ(result.exitStatus, 2);
         EXPECT_EQ(result.out, "");

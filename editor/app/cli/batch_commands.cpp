@@ -67,12 +67,6 @@ std::vector<editor::Block> ChosenBlocks(const editor::EditorModel &model, const 
     return {WholeTextBlock(model)};
 }
 
-// What a run has said already, so that it is said once however many files
-// and ranges it walks. (The host says an unreadable settings file once.)
-struct Notices {
-    bool noMarkers = false;
-};
-
 void WarnOf(const SettingsOutcome &outcome) {
     if (outcome.readWarning)
         std::fprintf(stderr, "quillet-edit: warning: %s\n", outcome.readWarning->full.c_str());
@@ -157,15 +151,14 @@ std::vector<editor::Block> ChooseBlocks(editor::EditorModel &model, const Option
 }
 
 // Runs the chosen item over the block marked.
-void Comment(PluginHost &host, editor::EditorModel &model, const Options &options,
-             Notices &notices) {
+void Comment(PluginHost &host, editor::EditorModel &model, const Options &options, bool &warned) {
     CommandLineAnswers answers;
     answers.AnswerMenuWith(*options.kind - 1);
     const auto &labels = RunMenu(host, model, answers);
-    if (labels[static_cast<size_t>(*options.kind - 1)].empty() && !notices.noMarkers) {
+    if (labels[static_cast<size_t>(*options.kind - 1)].empty() && !warned) {
         std::fprintf(stderr, "quillet-edit: item %d has no markers; nothing was commented\n",
                      *options.kind);
-        notices.noMarkers = true;
+        warned = true;
     }
 }
 
@@ -192,7 +185,7 @@ struct ItemChoice {
 // One walk of the plug-in over each block, in order. A walk that adds or
 // removes lines moves the blocks after it by as many.
 void CommentBlocks(PluginHost &host, editor::EditorModel &model, const Options &options,
-                   const std::vector<editor::Block> &blocks, Notices &notices) {
+                   const std::vector<editor::Block> &blocks, bool &warned) {
     int moved = 0;
     for (editor::Block block : blocks) {
         if (block.kind != editor::BlockKind::None) {
@@ -201,7 +194,7 @@ void CommentBlocks(PluginHost &host, editor::EditorModel &model, const Options &
         }
         if (!model.SetBlock(block)) throw CommandError("the block does not fit the text");
         const int before = model.UserLineCount();
-        Comment(host, model, options, notices);
+        Comment(host, model, options, warned);
         moved += model.UserLineCount() - before;
     }
 }
@@ -211,12 +204,12 @@ ContentWriter WriterOf(const editor::EditorModel &model) {
 }
 
 void CommentOneFile(PluginHost &host, const Options &options, const std::string &file,
-                    Notices &notices) {
+                    bool &warned) {
     editor::EditorModel model;
     const std::string blockName = options.files.size() > 1 ? ShownName(file) : std::string();
     if (!options.inPlace) {
         Load(model, ReadInput(file), ShownName(file));
-        CommentBlocks(host, model, options, ChooseBlocks(model, options, blockName), notices);
+        CommentBlocks(host, model, options, ChooseBlocks(model, options, blockName), warned);
         Print(model);
         return;
     }
@@ -232,7 +225,7 @@ void CommentOneFile(PluginHost &host, const Options &options, const std::string 
                     ReportWarning(warning);
                 }
             }
-            CommentBlocks(host, model, options, blocks, notices);
+            CommentBlocks(host, model, options, blocks, warned);
             return WriterOf(model);
         });
     for (const std::string &warning : replaced.warnings) ReportWarning(warning);
@@ -254,7 +247,7 @@ int CommentFiles(PluginHost &host, const Options &options) {
     std::vector<std::string> files = options.files;
     if (files.empty()) files.push_back("-");
     bool failed = false;
-    Notices notices;
+    bool warned = false;
     ItemChoice choice{MenuLabels(host), {}};
     const bool byFileName = options.kindName == kAutoKind;
     if (byFileName) choice.rules = KindRulesInUse();
@@ -276,14 +269,14 @@ int CommentFiles(PluginHost &host, const Options &options) {
         editor::EditorModel model;
         Load(model, ReadAsOneText(files, failed),
              files.size() == 1 ? ShownName(files[0]) : "the input");
-        CommentBlocks(host, model, chosen, ChooseBlocks(model, chosen, {}), notices);
+        CommentBlocks(host, model, chosen, ChooseBlocks(model, chosen, {}), warned);
         Print(model);
         return failed ? kExitFailure : 0;
     }
     // Each file on its own: one that fails is reported and the rest go on.
     for (const std::string &file : files) {
         try {
-            CommentOneFile(host, chosenFor(file), file, notices);
+            CommentOneFile(host, chosenFor(file), file, warned);
         } catch (const CommandError &error) {
             ReportError(error.what());
             failed = true;
@@ -295,7 +288,6 @@ int CommentFiles(PluginHost &host, const Options &options) {
 void ListMenuItems(PluginHost &host, std::FILE *out) {
     editor::EditorModel model;
     CommandLineAnswers answers;
-    Notices notices;
     const auto &labels = RunMenu(host, model, answers);
     for (size_t i = 0; i < labels.size(); ++i) {
         // An item without markers is an empty row of the menu.

@@ -2,11 +2,10 @@
 
 #include <getopt.h>
 
-#include "editor/app/cli/kind_rules.h"
-
 #include <limits>
 #include <string_view>
 
+#include "editor/app/cli/kind_rules.h"
 #include "editor/app/command_error.h"
 #include "editor/hosting/marker_room.h"
 #include "editor/text/screen_cells.h"
@@ -155,12 +154,15 @@ std::string OptionName(int code) {
     return std::string("-") + static_cast<char>(code);
 }
 
-// What getopt_long refused: an unknown short option `shortOption`, or in
-// `word` an unknown or ambiguous long name, or a value given to a long
-// option that takes none.
-[[noreturn]] void Refuse(std::string_view word, int shortOption) {
-    if (shortOption != 0) {
-        throw CommandError("unknown option '-" + std::string(1, static_cast<char>(shortOption)) +
+// What getopt_long refused. `refused` (its optopt) is an unknown short
+// option, or else 0 or one of ours given a value it does not take: then
+// `word` is a long option, unknown, ambiguous or given a value.
+[[noreturn]] void Refuse(std::string_view word, int refused) {
+    const std::string_view letters = std::string_view(kShortOptions).substr(2);  // past "-:"
+    const bool ours = refused >= kVersion ||
+                      (refused > 0 && letters.find(static_cast<char>(refused)) != letters.npos);
+    if (refused != 0 && !ours) {
+        throw CommandError("unknown option '-" + std::string(1, static_cast<char>(refused)) +
                            "' (see --help)");
     }
     const std::string_view name = word.substr(2, word.find('=') - 2);
@@ -175,7 +177,9 @@ std::string OptionName(int code) {
     }
     if (matches.size() > 1) {
         std::string names;
-        for (const option *entry : matches) names += std::string(names.empty() ? "" : ", ") + "--" + entry->name;
+        for (const option *entry : matches) {
+            names += std::string(names.empty() ? "--" : ", --") + entry->name;
+        }
         throw CommandError("option '--" + std::string(name) + "' is ambiguous: " + names +
                            " (see --help)");
     }
@@ -253,12 +257,7 @@ Options ParseOptions(const std::vector<std::string> &arguments) {
         case kSet: options.settings.push_back(ParseSetting(value)); break;
         case kPlugin: options.plugin = value; break;
         case ':': throw CommandError(OptionName(optopt) + " needs a value");
-        default: {
-            // optopt is a short option refused, else (0, or the code of a
-            // long option given a value) the word was a long option.
-            const bool known = optopt >= 256 || std::string_view("his").find(static_cast<char>(optopt)) != std::string_view::npos;
-            Refuse(words[static_cast<size_t>(optind - 1)], optopt == 0 || known ? 0 : optopt);
-        }
+        default: Refuse(words[static_cast<size_t>(optind - 1)], optopt);
         }
     }
     // After "--": files, whatever they look like.

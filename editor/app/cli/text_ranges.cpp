@@ -94,8 +94,8 @@ int ParseCount(std::string_view option, std::string_view text, int most) {
     int value = 0;
     if (ReadNumber(text, value) && value <= most) return value;
     if (AllDigits(text) && text.find_first_not_of('0') != std::string_view::npos) {
-        throw CommandError(std::string(option) + ": " + std::string(text) + " is too large (at most " +
-                           std::to_string(most) + ")");
+        throw CommandError(std::string(option) + ": " + std::string(text) +
+                           " is too large (at most " + std::to_string(most) + ")");
     }
     throw CommandError(std::string(option) + ": '" + std::string(text) +
                        "' is not a number of 1 or more");
