@@ -39,7 +39,8 @@ void CheckOptions(const Options &options) {
     }
     FUZZ_REQUIRE(options.lines.empty() == (options.blockOption != BlockOption::Lines));
     for (const LineRange &range : options.lines) {
-        FUZZ_REQUIRE(range.first.number >= 0 && range.first.step >= 0);
+        FUZZ_REQUIRE(range.first.number >= 0);
+        if (range.first.kind == LineAddress::Kind::Step) FUZZ_REQUIRE(range.first.step >= 1);
         // Line 0 only opens a range that ends at an expression.
         if (range.first.kind == LineAddress::Kind::Number && range.first.number == 0) {
             FUZZ_REQUIRE(range.last && range.last->kind == LineAddress::Kind::Pattern);

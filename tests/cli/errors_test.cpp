@@ -57,6 +57,7 @@ const Case kCases[] = {
     {"LinesFormsListed", {"--kind", "1", "--lines", "x", "{file}"},
      "A, A-B with A <= B, A-$, A,B, A,$, A,+N, FIRST~STEP, $ for the last line, or /RE/"},
     {"LineZeroAlone", {"--kind", "1", "--lines", "0", "{file}"}, "malformed range"},
+    {"StepZeroFromLineZeroAlone", {"--kind", "1", "--lines", "0~0", "{file}"}, "malformed range"},
     {"LineZeroToALine", {"--kind", "1", "--lines", "0,2", "{file}"}, "malformed range"},
     {"FollowingWithoutCount", {"--kind", "1", "--lines", "1,+", "{file}"}, "malformed range"},
     {"StepWithoutStep", {"--kind", "1", "--lines", "1~", "{file}"}, "malformed range"},

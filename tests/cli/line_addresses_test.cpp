@@ -40,6 +40,7 @@ const Address kAddresses[] = {
     {"Step", kText, {"1~3"}},
     {"StepFromZero", kText, {"0~3"}},
     {"StepZeroIsOneLine", kText, {"5~0"}},
+    {"StepZeroFromLineZeroOpensARange", kText, {"0~0,/c/"}},
     {"StepAsARangeStart", kText, {"2~4,+1"}},
     {"Pattern", kText, {"/b/"}},
     {"PatternNoLineMatches", kText, {"/z/"}},
@@ -156,6 +157,24 @@ TEST_F(QuilletEdit, AddressesRunOverEachFileInPlace) {
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(ReadBytes(one), "//b\n//c\n");
     EXPECT_EQ(ReadBytes(two), "x\n//b\n");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace quillet::testing;
+
+// An expression sees a line without its ending: '$' is the end of the text
+// on a CR LF line too, and a NUL byte is a byte like any other.
+TEST_F(QuilletEdit, ExpressionsSeeTheLineWithoutItsEnding) {
+    const ProgramResult crlf = Edit({"--kind", "3", "--lines", "/a$/"}, "a\r\nb\r\nba\r\n");
+    EXPECT_EQ(crlf.exitStatus, 0) << crlf.err;
+    EXPECT_EQ(crlf.out, "#a\r\nb\r\n#ba\r\n");
+    const std::string withNul("x\0y\nz\n", 6);
+    const ProgramResult nul = Edit({"--kind", "3", "--lines", "/y$/"}, withNul);
+    EXPECT_EQ(nul.exitStatus, 0) << nul.err;
+    EXPECT_EQ(nul.out, std::string("#x\0y\nz\n", 7));
 }
 
 }  // namespace

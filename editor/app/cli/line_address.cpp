@@ -71,9 +71,10 @@ public:
         if (rest_.starts_with('/')) return Pattern();
         if (Take('$')) return AddressOf(Kind::Last);
         LineAddress address = AddressOf(Kind::Number, Number());
+        // FIRST~0 is line FIRST, as in sed (0~0 then is line 0).
         if (Take('~')) {
-            address.kind = Kind::Step;
             address.step = Number();
+            if (address.step != 0) address.kind = Kind::Step;
         }
         return address;
     }

@@ -14,7 +14,7 @@ struct LineAddress {
     enum class Kind {
         Number,     // line `number`; 0 only as the start of 0,/RE/
         Last,       // $
-        Step,       // every `step`th line from line `number` (step 0: that line)
+        Step,       // every `step`th line (1 or more) from line `number`
         Pattern,    // lines matching `pattern`
         Following,  // end only: `number` lines after the range's first
     };

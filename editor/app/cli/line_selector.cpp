@@ -50,8 +50,7 @@ public:
     bool Done() const {
         if (open_) return false;
         const LineAddress &first = range_.first;
-        const bool once = first.kind == Kind::Number ||
-                          (first.kind == Kind::Step && first.step == 0);
+        const bool once = first.kind == Kind::Number;
         return seen_ >= total_ || (once && (seen_ >= first.number || first.number > total_));
     }
 
@@ -62,7 +61,6 @@ private:
         case Kind::Number: return number == first.number;
         case Kind::Last: return number == total_;
         case Kind::Step:
-            if (first.step == 0) return number == first.number;
             return number >= first.number && (number - first.number) % first.step == 0;
         case Kind::Pattern: return firstPattern_->Matches(text);
         case Kind::Following: break;
