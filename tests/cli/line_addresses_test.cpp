@@ -2,6 +2,8 @@
 // with a line comment and through `sed -E -n ADDRESS=`, and the lines
 // commented must be the lines sed numbers. Paired markers show that each
 // range is a block of its own.
+#include <algorithm>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -72,25 +74,22 @@ std::vector<std::string> Lines(const std::string &text) {
     return lines;
 }
 
-class LineAddresses : public QuilletEdit, public ::testing::WithParamInterface<Address> {
-protected:
-    // The numbers of the lines sed selects with these addresses.
-    static std::set<size_t> SedSelects(const Address &a) {
-        std::vector<std::string> command{"sed", "-E", "-n"};
-        for (const std::string &address : a.lines) {
-            command.push_back("-e");
-            command.push_back(address + "=");
-        }
-        const ProgramResult sed = RunProgram(command, a.text, {{"LC_ALL", "C"}});
-        EXPECT_EQ(sed.exitStatus, 0) << sed.err;
-        std::set<size_t> selected;
-        for (const std::string &number : Lines(sed.out)) selected.insert(std::stoul(number));
-        return selected;
+// The numbers of the lines sed selects with these addresses.
+std::set<size_t> SedSelects(const Address &a) {
+    std::vector<std::string> command{"sed", "-E", "-n"};
+    for (const std::string &address : a.lines) {
+        command.push_back("-e");
+        command.push_back(address + "=");
     }
-};
+    const ProgramResult sed = RunProgram(command, a.text, {{"LC_ALL", "C"}});
+    EXPECT_EQ(sed.exitStatus, 0) << sed.err;
+    std::set<size_t> selected;
+    for (const std::string &number : Lines(sed.out)) selected.insert(std::stoul(number));
+    return selected;
+}
 
-TEST_P(LineAddresses, CommentsTheLinesSedSelects) {
-    const Address &a = GetParam();
+// The text with "//" before each line sed selects.
+std::string CommentedAsSedSelects(const Address &a) {
     const std::set<size_t> selected = SedSelects(a);
     std::string expected;
     size_t number = 0;
@@ -100,16 +99,59 @@ TEST_P(LineAddresses, CommentsTheLinesSedSelects) {
         expected += a.text.substr(start, end - start);
         start = end;
     }
+    return expected;
+}
 
+std::vector<std::string> LineArguments(const Address &a) {
     std::vector<std::string> arguments{"--kind", "1"};
     for (const std::string &address : a.lines) {
         arguments.push_back("--lines");
         arguments.push_back(address);
     }
-    const ProgramResult result = Edit(arguments, a.text);
+    return arguments;
+}
+
+class LineAddresses : public QuilletEdit, public ::testing::WithParamInterface<Address> {};
+
+TEST_P(LineAddresses, CommentsTheLinesSedSelects) {
+    const Address &a = GetParam();
+    const ProgramResult result = Edit(LineArguments(a), a.text);
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(result.out, CommentedAsSedSelects(a));
+}
+
+// Addresses put together at random (from a fixed seed) over short texts of
+// a, b and c lines, where ranges open, close and open again often.
+TEST_F(QuilletEdit, RandomAddressesSelectWhatSedSelects) {
+    std::mt19937 random(20261225);
+    const auto pick = [&](const std::vector<std::string> &from) {
+        return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
+    };
+    const std::vector<std::string> starts{"1", "2", "4", "7", "$", "0~2", "1~3", "0~0",
+                                          "3~0", "/a/", "/b$/", "/^(a|c)$/"};
+    const std::vector<std::string> ends{"", "", ",1", ",3", ",9", ",$", ",+0", ",+2", ",/a/",
+                                        ",/c/", ",/^b/"};
+    for (int round = 0; round < 120; ++round) {
+        Address a{"random", "", {}};
+        const int lines = std::uniform_int_distribution<int>(0, 8)(random);
+        for (int line = 0; line < lines; ++line) a.text += pick({"a\n", "b\n", "c\n"});
+        const int count = std::uniform_int_distribution<int>(1, 3)(random);
+        for (int i = 0; i < count; ++i) {
+            std::string address = pick(starts) + pick(ends);
+            // sed takes line 0 only before an expression.
+            if ((address.starts_with("0~0") && address.find('/') == std::string::npos) ||
+                address == "0~0") {
+                address = "0,/b/";
+            }
+            a.lines.push_back(address);
+        }
+        const ProgramResult result = Edit(LineArguments(a), a.text);
+        std::string shown;
+        for (const std::string &address : a.lines) shown += " --lines '" + address + "'";
+        ASSERT_EQ(result.exitStatus, 0) << shown << "\n" << result.err;
+        ASSERT_EQ(result.out, CommentedAsSedSelects(a)) << shown << " over " << a.text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LineAddresses, ::testing::ValuesIn(kAddresses),
