@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "editor/app/cli/line_selector.h"
 #include "editor/app/cli/options.h"
 #include "editor/app/cli/text_ranges.h"
 #include "editor/app/command_error.h"
@@ -22,9 +24,10 @@ using quillet::editor::BlockKind;
 
 void CheckOptions(const Options &options) {
     if (options.help || options.version) return;
-    if (options.kind) FUZZ_REQUIRE(*options.kind >= 1 && *options.kind <= 4);
+    if (options.kind) FUZZ_REQUIRE(*options.kind >= 1 || !options.kindName.empty());
     for (const MarkerSetting &setting : options.settings) {
-        FUZZ_REQUIRE(setting.kind >= 1 && setting.kind <= 4);
+        FUZZ_REQUIRE(setting.kind >= 1 && options.configure);
+        FUZZ_REQUIRE(setting.text.find_first_of("\r\n") == std::string::npos);
     }
     if (options.blockOption != BlockOption::None) FUZZ_REQUIRE(options.kind.has_value());
     if (options.inPlace) {
@@ -34,14 +37,38 @@ void CheckOptions(const Options &options) {
     if (!options.backupSuffix.empty()) {
         FUZZ_REQUIRE(options.inPlace && options.backupSuffix.find('/') == std::string::npos);
     }
-    if (options.blockOption == BlockOption::Lines) {
-        const LineRange &lines = options.lines;
-        FUZZ_REQUIRE(lines.fromLastLine || lines.first >= 1);
-        // Only sed's A,B may end before it starts (it then takes line A).
-        if (!lines.toLastLine && !lines.fromLastLine && !lines.sedForm) {
-            FUZZ_REQUIRE(lines.last >= lines.first);
+    FUZZ_REQUIRE(options.lines.empty() == (options.blockOption != BlockOption::Lines));
+    for (const LineRange &range : options.lines) {
+        FUZZ_REQUIRE(range.first.number >= 0);
+        if (range.first.kind == LineAddress::Kind::Step) FUZZ_REQUIRE(range.first.step >= 1);
+        // Line 0 only opens a range that ends at an expression.
+        if (range.first.kind == LineAddress::Kind::Number && range.first.number == 0) {
+            FUZZ_REQUIRE(range.last && range.last->kind == LineAddress::Kind::Pattern);
         }
     }
+}
+
+// The --lines selector marks each line once, in order; a range ends on a
+// selected line, and the last line selected ends its range.
+void CheckLineSelector(const quillet::editor::EditorModel &model, const Options &options) {
+    std::unique_ptr<LineSelector> selector;
+    try {
+        selector = SelectLines(options, model.UserLineCount());
+    } catch (const CommandError &) {
+        return;
+    }
+    bool open = false;
+    for (int line = 0; line < model.UserLineCount(); ++line) {
+        if (selector->Done()) {
+            FUZZ_REQUIRE(!open);
+            return;
+        }
+        const LineMark mark = selector->Mark(line + 1, model.LineText(line));
+        FUZZ_REQUIRE(mark.selected || !mark.endsRange);
+        if (open) FUZZ_REQUIRE(mark.selected);
+        open = mark.selected && !mark.endsRange;
+    }
+    FUZZ_REQUIRE(!open);
 }
 
 // A block the ranges accept is one the model takes, within the text.
@@ -50,7 +77,7 @@ void CheckBlock(quillet::editor::EditorModel &model, const Options &options) {
     Block block;
     try {
         switch (options.blockOption) {
-        case BlockOption::Lines: block = LinesBlock(model, name, options.lines); break;
+        case BlockOption::Lines: CheckLineSelector(model, options); return;
         case BlockOption::Stream: block = StreamBlock(model, name, options.places); break;
         case BlockOption::Column: block = ColumnBlock(model, name, options.places); break;
         case BlockOption::None: block = WholeTextBlock(model); break;

@@ -10,7 +10,7 @@ set -euo pipefail
 declare -A group_packages=(
   [build]="cmake ninja-build g++ libncurses-dev"
   [package]="cmake ninja-build g++ libncurses-dev dpkg-dev file"
-  [test]="cmake ninja-build g++ libncurses-dev libgtest-dev g++-mingw-w64-i686 wine wine32:i386 tmux binutils-mingw-w64-i686 dpkg-dev file groff-base acl vim-runtime"
+  [test]="cmake ninja-build g++ libncurses-dev libgtest-dev sed vim g++-mingw-w64-i686 wine wine32:i386 tmux binutils-mingw-w64-i686 dpkg-dev file groff-base acl vim-runtime"
   [bench]="cmake ninja-build g++ libncurses-dev libgtest-dev libbenchmark-dev mawk sed time tmux"
   [fuzz]="cmake ninja-build clang libclang-rt-14-dev"
 )

@@ -114,7 +114,13 @@ TEST_F(QuilletEdit, WritingHelpOrListToAFullDeviceIsAnError) {
 }
 
 TEST_F(QuilletEdit, ListShowsAMarkerWithALineBreakOnOneLine) {
-    ASSERT_EQ(Edit({"--configure", "--set", "1.begin=a\nb"}).exitStatus, 0);
+    // --set refuses such a marker; one may still come in through the file.
+    ASSERT_EQ(Edit({"--configure", "--set", "1.begin=x"}).exitStatus, 0);
+    std::string hive = ReadBytes(registry());
+    const std::string stored = "\"BegRemKind1\"=\"x\"";
+    ASSERT_NE(hive.find(stored), std::string::npos) << hive;
+    hive.replace(hive.find(stored), stored.size(), "\"BegRemKind1\"=hex(1):61,0a,62,00");
+    folder.Write("registry.reg", hive);
     const ProgramResult result = Edit({"--list"});
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.out.substr(0, result.out.find('\n') + 1), "1. a^Jb ... \n") << result.out;

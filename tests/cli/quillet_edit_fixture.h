@@ -22,6 +22,15 @@ protected:
         environment.try_emplace("QUILLET_PLUGIN", "");
         return RunProgram(command, input, environment);
     }
+    // --configure with a --set for each of `settings`.
+    ProgramResult ConfigureWith(const std::vector<std::string> &settings) const {
+        std::vector<std::string> arguments{"--configure"};
+        for (const std::string &setting : settings) {
+            arguments.push_back("--set");
+            arguments.push_back(setting);
+        }
+        return Edit(arguments);
+    }
     std::string registry() const { return (folder.path() / "registry.reg").string(); }
 
     ScratchFolder folder;

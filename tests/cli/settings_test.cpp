@@ -17,12 +17,7 @@ protected:
         return result.out;
     }
     void Set(const std::vector<std::string> &settings) const {
-        std::vector<std::string> arguments{"--configure"};
-        for (const std::string &setting : settings) {
-            arguments.push_back("--set");
-            arguments.push_back(setting);
-        }
-        const ProgramResult result = Edit(arguments);
+        const ProgramResult result = ConfigureWith(settings);
         EXPECT_EQ(result.exitStatus, 0) << result.err;
         EXPECT_EQ(result.out + result.err, "");
     }
@@ -62,9 +57,70 @@ TEST_F(Settings, EmptyBeginLeavesAnEmptyItemThatChangesNothing) {
 }
 
 TEST_F(Settings, SetAndListInOneRun) {
-    const ProgramResult result = Edit({"--set", "1.begin=%", "--list"});
+    const ProgramResult result = Edit({"--configure", "--set", "1.begin=%", "--list"});
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.out, "1. % ... \n2. /* ... */\n3. # ... \n4. <!-- ... -->\n");
+}
+
+// --set is refused without --configure, and a marker with a line break
+// always: the settings file stays as it was, byte for byte.
+TEST_F(Settings, RefusedSetsLeaveTheSettingsAlone) {
+    Set({"1.begin=;"});
+    const std::string before = ReadBytes(registry());
+    for (const std::vector<std::string> &arguments : std::vector<std::vector<std::string>>{
+             {"--set", "1.begin=YY", "--kind", "1", "-"},
+             {"--set", "1.begin=YY", "--list"},
+             {"--configure", "--set", "1.end=a\nb"},
+             {"--configure", "--set", "2.begin=(", "--set", "2.end=\n"},
+         }) {
+        const ProgramResult result = Edit(arguments, "a\n");
+        EXPECT_EQ(result.exitStatus, 2) << arguments[1];
+        EXPECT_EQ(result.out, "") << arguments[1];
+        EXPECT_EQ(ReadBytes(registry()), before) << arguments[1];
+    }
+}
+
+// A marker that came into the settings file with a line break in it is
+// said, and no text is changed.
+TEST_F(Settings, MarkerWithALineBreakReadFromTheSettingsChangesNothing) {
+    Set({"1.begin=;"});
+    std::string hive = ReadBytes(registry());
+    const std::string stored = "\"EndRemKind1\"=\"\"";
+    ASSERT_NE(hive.find(stored), std::string::npos) << hive;
+    hive.replace(hive.find(stored), stored.size(), "\"EndRemKind1\"=hex(1):61,0a,62,00");
+    const std::string file = folder.Write("hive.reg", hive);
+    const std::string text = folder.Write("text.c", "a\nb\n");
+    for (const std::vector<std::string> &arguments : std::vector<std::vector<std::string>>{
+             {"--kind", "1", text},
+             {"--kind", "1", "-i", text},
+             {"--kind", "1", "--lines", "9", text}}) {
+        const ProgramResult result = Edit(arguments, {}, {{"QUILLET_REGISTRY", file}});
+        EXPECT_EQ(result.exitStatus, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("item 1: a marker in the settings holds a line break"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(ReadBytes(text), "a\nb\n");
+    }
+    // Another item still works.
+    const ProgramResult other = Edit({"--kind", "3", text}, {}, {{"QUILLET_REGISTRY", file}});
+    EXPECT_EQ(other.exitStatus, 0) << other.err;
+    EXPECT_EQ(other.out, "#a\n#b\n");
+}
+
+// A settings file that cannot be read is warned of once, however many
+// ranges and files the run walks.
+TEST_F(Settings, UnreadableSettingsAreSaidOncePerRun) {
+    const std::string hive = folder.Write("hive.reg", "not a registry file");
+    const std::string one = folder.Write("one.c", "b\nc\nb\n");
+    const std::string two = folder.Write("two.c", "b\n");
+    const ProgramResult result = Edit({"--kind", "2", "--lines", "/b/", "-s", one, two}, {},
+                                      {{"QUILLET_REGISTRY", hive}});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.out, "/*b*/\nc\n/*b*/\n/*b*/\n");
+    const size_t first = result.err.find("using the built-in markers");
+    ASSERT_NE(first, std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
 }
 
 TEST_F(Settings, StoredUnderTheEditorsOwnPluginKey) {

@@ -71,9 +71,9 @@ TEST_F(SeveralFiles, OneFailingFileLeavesTheOthersDone) {
     const std::string shortFile = folder.Write("short.c", "only\n");
     const std::string absent = (folder.path() / "absent.c").string();
     const ProgramResult inPlace =
-        Edit({"--kind", "1", "--lines", "2", "-i", a, shortFile, absent, c});
+        Edit({"--kind", "1", "--stream", "2:1-2:3", "-i", a, shortFile, absent, c});
     EXPECT_EQ(inPlace.exitStatus, 2);
-    EXPECT_NE(inPlace.err.find(shortFile + ": --lines: line 2 is past the end"), std::string::npos)
+    EXPECT_NE(inPlace.err.find(shortFile + ": --stream: line 2 is past the end"), std::string::npos)
         << inPlace.err;
     EXPECT_NE(inPlace.err.find("cannot read " + absent), std::string::npos) << inPlace.err;
     EXPECT_EQ(ReadBytes(a), "a1\n//a2\na3\n");
@@ -142,7 +142,7 @@ TEST_F(QuilletEdit, ABackupHoldsTheTextAsRead) {
     EXPECT_EQ(ReadBytes(file), "/*one*/\r\ntwo");
 
     const std::string other = folder.Write("other.c", "x\n");
-    EXPECT_EQ(Edit({"--kind", "2", "-i.bak", "--lines", "4", other}).exitStatus, 2);
+    EXPECT_EQ(Edit({"--kind", "2", "-i.bak", "--stream", "4:1-4:2", other}).exitStatus, 2);
     EXPECT_FALSE(fs::exists(other + ".bak"));
 }
 

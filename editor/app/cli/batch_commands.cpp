@@ -4,8 +4,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "editor/app/cli/command_line_answers.h"
+#include "editor/app/cli/kind_names.h"
+#include "editor/app/cli/line_selector.h"
 #include "editor/app/command_error.h"
 #include "editor/app/io/bounded_read.h"
 #include "editor/app/io/file_replacement.h"
@@ -33,15 +36,35 @@ std::string OneLine(const std::string &label) {
     return shown;
 }
 
-editor::Block ChosenBlock(const editor::EditorModel &model, const Options &options) {
+// One block for each --lines range, in order, over the text as it was read.
+std::vector<editor::Block> LineBlocks(const editor::EditorModel &model, const Options &options) {
+    const int lines = model.UserLineCount();
+    const std::unique_ptr<LineSelector> selector = SelectLines(options, lines);
+    std::vector<editor::Block> blocks;
+    int first = -1;
+    for (int line = 0; line < lines && !selector->Done(); ++line) {
+        const LineMark mark = selector->Mark(line + 1, model.LineText(line));
+        if (!mark.selected) continue;
+        if (first < 0) first = line;
+        if (mark.endsRange) {
+            blocks.push_back({editor::BlockKind::Stream, first, 0, line + 1, 0});
+            first = -1;
+        }
+    }
+    return blocks;
+}
+
+// The blocks named on the command line, in order: one for each --lines
+// range, the --stream or --column block, or every line.
+std::vector<editor::Block> ChosenBlocks(const editor::EditorModel &model, const Options &options) {
     const char *option = options.BlockOptionName();
     switch (options.blockOption) {
-    case BlockOption::Lines: return LinesBlock(model, option, options.lines);
-    case BlockOption::Stream: return StreamBlock(model, option, options.places);
-    case BlockOption::Column: return ColumnBlock(model, option, options.places);
+    case BlockOption::Lines: return LineBlocks(model, options);
+    case BlockOption::Stream: return {StreamBlock(model, option, options.places)};
+    case BlockOption::Column: return {ColumnBlock(model, option, options.places)};
     case BlockOption::None: break;
     }
-    return WholeTextBlock(model);
+    return {WholeTextBlock(model)};
 }
 
 void WarnOf(const SettingsOutcome &outcome) {
@@ -114,20 +137,20 @@ void Print(const editor::EditorModel &model) {
     }
 }
 
-// Marks the block named on the command line. `name` prefixes the message of
-// a block that does not fit (when there are several texts).
-void MarkChosenBlock(editor::EditorModel &model, const Options &options, const std::string &name) {
+// The blocks named on the command line. `name` prefixes the message of a
+// block that does not fit (when there are several texts).
+std::vector<editor::Block> ChooseBlocks(editor::EditorModel &model, const Options &options,
+                                        const std::string &name) {
     try {
         if (options.tabSize) model.SetTabSize(*options.tabSize);
-        const editor::Block block = ChosenBlock(model, options);
-        if (!model.SetBlock(block)) throw CommandError("the block does not fit the text");
+        return ChosenBlocks(model, options);
     } catch (const CommandError &error) {
         if (name.empty()) throw;
         throw CommandError(name + ": " + error.what());
     }
 }
 
-// Runs the chosen item over the marked block.
+// Runs the chosen item over the block marked.
 void Comment(PluginHost &host, editor::EditorModel &model, const Options &options, bool &warned) {
     CommandLineAnswers answers;
     answers.AnswerMenuWith(*options.kind - 1);
@@ -136,6 +159,43 @@ void Comment(PluginHost &host, editor::EditorModel &model, const Options &option
         std::fprintf(stderr, "quillet-edit: item %d has no markers; nothing was commented\n",
                      *options.kind);
         warned = true;
+    }
+}
+
+// The menu as the plug-in shows it, left without choosing.
+std::vector<std::string> MenuLabels(PluginHost &host) {
+    editor::EditorModel model;
+    CommandLineAnswers answers;
+    return RunMenu(host, model, answers);
+}
+
+// What --kind names, ready to be looked up for each file before its text is
+// read.
+struct ItemChoice {
+    std::vector<std::string> labels;
+    std::vector<KindRule> rules;
+
+    Options For(const Options &options, const std::string &file) const {
+        Options chosen = options;
+        chosen.kind = ChosenItem(labels, options, rules, file);
+        return chosen;
+    }
+};
+
+// One walk of the plug-in over each block, in order. A walk that adds or
+// removes lines moves the blocks after it by as many.
+void CommentBlocks(PluginHost &host, editor::EditorModel &model, const Options &options,
+                   const std::vector<editor::Block> &blocks, bool &warned) {
+    int moved = 0;
+    for (editor::Block block : blocks) {
+        if (block.kind != editor::BlockKind::None) {
+            block.startLine += moved;
+            block.endLine += moved;
+        }
+        if (!model.SetBlock(block)) throw CommandError("the block does not fit the text");
+        const int before = model.UserLineCount();
+        Comment(host, model, options, warned);
+        moved += model.UserLineCount() - before;
     }
 }
 
@@ -149,15 +209,14 @@ void CommentOneFile(PluginHost &host, const Options &options, const std::string 
     const std::string blockName = options.files.size() > 1 ? ShownName(file) : std::string();
     if (!options.inPlace) {
         Load(model, ReadInput(file), ShownName(file));
-        MarkChosenBlock(model, options, blockName);
-        Comment(host, model, options, warned);
+        CommentBlocks(host, model, options, ChooseBlocks(model, options, blockName), warned);
         Print(model);
         return;
     }
     const Replacement replaced =
         EditInPlace(file, [&](const OpenedFile &opened, editor::ByteBuffer bytes) {
             Load(model, std::move(bytes), file);
-            MarkChosenBlock(model, options, blockName);
+            const std::vector<editor::Block> blocks = ChooseBlocks(model, options, blockName);
             if (!options.backupSuffix.empty()) {
                 // Written before any change, so it holds the text as read.
                 for (const std::string &warning :
@@ -166,7 +225,7 @@ void CommentOneFile(PluginHost &host, const Options &options, const std::string 
                     ReportWarning(warning);
                 }
             }
-            Comment(host, model, options, warned);
+            CommentBlocks(host, model, options, blocks, warned);
             return WriterOf(model);
         });
     for (const std::string &warning : replaced.warnings) ReportWarning(warning);
@@ -189,19 +248,35 @@ int CommentFiles(PluginHost &host, const Options &options) {
     if (files.empty()) files.push_back("-");
     bool failed = false;
     bool warned = false;
+    ItemChoice choice{MenuLabels(host), {}};
+    const bool byFileName = options.kindName == kAutoKind;
+    if (byFileName) choice.rules = KindRulesInUse();
+    // A number or a marker names one item for every file: looked up once.
+    const Options named = byFileName ? options : choice.For(options, "-");
+    const auto chosenFor = [&](const std::string &file) {
+        return byFileName ? choice.For(options, file) : named;
+    };
     if (!options.inPlace && !options.separate) {
+        // One text: every FILE must call for the same item.
+        const Options chosen = chosenFor(files.front());
+        for (const std::string &file : files) {
+            if (chosenFor(file).kind != chosen.kind) {
+                throw CommandError("--kind auto: '" + files.front() + "' and '" + file +
+                                   "' call for different items; give -s or -i to comment "
+                                   "each on its own");
+            }
+        }
         editor::EditorModel model;
         Load(model, ReadAsOneText(files, failed),
              files.size() == 1 ? ShownName(files[0]) : "the input");
-        MarkChosenBlock(model, options, {});
-        Comment(host, model, options, warned);
+        CommentBlocks(host, model, chosen, ChooseBlocks(model, chosen, {}), warned);
         Print(model);
         return failed ? kExitFailure : 0;
     }
     // Each file on its own: one that fails is reported and the rest go on.
     for (const std::string &file : files) {
         try {
-            CommentOneFile(host, options, file, warned);
+            CommentOneFile(host, chosenFor(file), file, warned);
         } catch (const CommandError &error) {
             ReportError(error.what());
             failed = true;

@@ -11,6 +11,9 @@
 
 namespace quillet::app {
 
+// The message for --kind `kind` on a menu of `items` items.
+std::string MenuTooShort(int kind, size_t items);
+
 class CommandLineAnswers : public hosting::HostUi {
 public:
     // The menu answers with item `item` (0-based); -1 leaves it.

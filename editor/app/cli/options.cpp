@@ -1,7 +1,11 @@
 #include "editor/app/cli/options.h"
 
+#include <getopt.h>
+
+#include <limits>
 #include <string_view>
 
+#include "editor/app/cli/kind_rules.h"
 #include "editor/app/command_error.h"
 #include "editor/hosting/marker_room.h"
 #include "editor/text/screen_cells.h"
@@ -9,15 +13,10 @@
 namespace quillet::app {
 namespace {
 
-constexpr int kKindCount = 4;
-
+// An item of the plug-in's menu or dialog, from 1: checked against the menu
+// or the dialog the plug-in shows.
 int ParseKind(std::string_view option, std::string_view text) {
-    const int kind = ParseCount(option, text);
-    if (kind > kKindCount) {
-        throw CommandError(std::string(option) + ": there is no item " + std::string(text) +
-                           " (the items are 1 to 4)");
-    }
-    return kind;
+    return ParseCount(option, text, std::numeric_limits<int>::max());
 }
 
 // N.begin=TEXT or N.end=TEXT; TEXT may be empty.
@@ -36,10 +35,16 @@ MarkerSetting ParseSetting(std::string_view text) {
     }
     setting.end = field == "end";
     setting.text = text.substr(equals + 1);
+    const std::string name = "--set " + std::string(text.substr(0, equals));
+    // A marker is put in within one line: a line break would leave half a
+    // comment.
+    if (setting.text.find_first_of("\r\n") != std::string::npos) {
+        throw CommandError(name + ": a marker may not hold a line break");
+    }
     // The plug-in keeps so many bytes of a marker: a longer one would be cut,
     // perhaps inside a character.
     if (setting.text.size() > hosting::kMarkerBytes) {
-        throw CommandError("--set " + std::string(text.substr(0, equals)) + ": the marker is " +
+        throw CommandError(name + ": the marker is " +
                            std::to_string(setting.text.size()) + " bytes long; at most " +
                            std::to_string(hosting::kMarkerBytes) + " fit");
     }
@@ -64,6 +69,12 @@ bool ReadsStandardInput(const Options &options) {
 
 void CheckCombination(const Options &options) {
     const bool answered = !options.settings.empty();
+    // Markers are only ever saved on purpose.
+    if (answered && !options.configure) {
+        throw CommandError("--set saves markers, so it goes with --configure; nothing was changed");
+    }
+    for (const std::string &file : options.files)
+        if (file.empty()) throw CommandError("FILE '' is an empty name");
     if (options.blockOption != BlockOption::None && !options.kind) {
         throw CommandError(std::string(options.BlockOptionName()) + " needs --kind");
     }
@@ -99,107 +110,188 @@ const char *Options::BlockOptionName() const {
     return "";
 }
 
+namespace {
+
+// getopt_long's codes for the long options without a short one.
+enum LongOnly : int {
+    kVersion = 256,
+    kList,
+    kConfigure,
+    kKind,
+    kLines,
+    kStream,
+    kColumn,
+    kTabSize,
+    kSet,
+    kPlugin,
+};
+
+constexpr option kLongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {"in-place", optional_argument, nullptr, 'i'},
+    {"separate", no_argument, nullptr, 's'},
+    {"list", no_argument, nullptr, kList},
+    {"configure", no_argument, nullptr, kConfigure},
+    {"kind", required_argument, nullptr, kKind},
+    {"lines", required_argument, nullptr, kLines},
+    {"stream", required_argument, nullptr, kStream},
+    {"column", required_argument, nullptr, kColumn},
+    {"tab-size", required_argument, nullptr, kTabSize},
+    {"set", required_argument, nullptr, kSet},
+    {"plugin", required_argument, nullptr, kPlugin},
+    {nullptr, 0, nullptr, 0},
+};
+
+// "-": every word that is no option comes back in order as code 1, whatever
+// POSIXLY_CORRECT says; ":": a missing value is told apart.
+constexpr const char *kShortOptions = "-:hi::s";
+
+// The long option `code` stands for, as messages name it.
+std::string OptionName(int code) {
+    for (const option &entry : kLongOptions)
+        if (entry.name != nullptr && entry.val == code) return std::string("--") + entry.name;
+    return std::string("-") + static_cast<char>(code);
+}
+
+// What getopt_long refused. `refused` (its optopt) is an unknown short
+// option, or else 0 or one of ours given a value it does not take: then
+// `word` is a long option, unknown, ambiguous or given a value.
+[[noreturn]] void Refuse(std::string_view word, int refused) {
+    const std::string_view letters = std::string_view(kShortOptions).substr(2);  // past "-:"
+    const bool ours = refused >= kVersion ||
+                      (refused > 0 && letters.find(static_cast<char>(refused)) != letters.npos);
+    if (refused != 0 && !ours) {
+        throw CommandError("unknown option '-" + std::string(1, static_cast<char>(refused)) +
+                           "' (see --help)");
+    }
+    const std::string_view name = word.substr(2, word.find('=') - 2);
+    std::vector<const option *> matches;
+    for (const option &entry : kLongOptions) {
+        if (entry.name == nullptr || !std::string_view(entry.name).starts_with(name)) continue;
+        if (name == entry.name) {
+            matches = {&entry};
+            break;
+        }
+        matches.push_back(&entry);
+    }
+    if (matches.size() > 1) {
+        std::string names;
+        for (const option *entry : matches) {
+            names += std::string(names.empty() ? "--" : ", --") + entry->name;
+        }
+        throw CommandError("option '--" + std::string(name) + "' is ambiguous: " + names +
+                           " (see --help)");
+    }
+    if (matches.size() == 1 && word.find('=') != std::string_view::npos) {
+        throw CommandError("--" + std::string(matches.front()->name) + " takes no value");
+    }
+    throw CommandError("unknown option '" + std::string(word) + "' (see --help)");
+}
+
+}  // namespace
+
 Options ParseOptions(const std::vector<std::string> &arguments) {
     Options options;
-    bool optionsEnded = false;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string &argument = arguments[i];
-        if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
-            options.files.push_back(argument);
-            continue;
-        }
-        // sed's -iSUFFIX: the suffix is attached.
-        if (argument.starts_with("-i") && argument.size() > 2) {
-            options.inPlace = true;
-            options.backupSuffix = ParseBackupSuffix("-i", std::string_view(argument).substr(2));
-            continue;
-        }
-        // --name=value or --name value
-        std::string name = argument;
-        std::optional<std::string> attached;
-        if (const size_t equals = argument.find('=');
-            argument.starts_with("--") && equals != std::string::npos) {
-            name = argument.substr(0, equals);
-            attached = argument.substr(equals + 1);
-        }
-        const auto value = [&]() -> std::string {
-            if (attached) return *attached;
-            if (i + 1 == arguments.size()) throw CommandError(name + " needs a value");
-            return arguments[++i];
-        };
-        const auto noValue = [&] {
-            if (attached) throw CommandError(name + " takes no value");
-        };
-        const auto block = [&](BlockOption kind) {
-            if (options.blockOption != BlockOption::None) {
-                throw CommandError("only one of --lines, --stream and --column");
-            }
-            options.blockOption = kind;
-        };
+    std::vector<std::string> words{"quillet-edit"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char *> argv;
+    for (std::string &word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
 
-        if (name == "--") {
-            noValue();
-            optionsEnded = true;
-        } else if (name == "-h" || name == "--help") {
-            noValue();
-            options.help = true;
-        } else if (name == "--version") {
-            noValue();
-            options.version = true;
-        } else if (name == "-i" || name == "--in-place") {
-            // --in-place=SUFFIX keeps a backup; the value is never the next word.
-            options.inPlace = true;
-            if (attached) options.backupSuffix = ParseBackupSuffix(name, *attached);
-        } else if (name == "-s" || name == "--separate") {
-            noValue();
-            options.separate = true;
-        } else if (name == "--list") {
-            noValue();
-            options.list = true;
-        } else if (name == "--configure") {
-            noValue();
-            options.configure = true;
-        } else if (name == "--kind") {
-            options.kind = ParseKind(name, value());
-        } else if (name == "--lines") {
-            block(BlockOption::Lines);
-            options.lines = ParseLineRange(name, value());
-        } else if (name == "--stream") {
-            block(BlockOption::Stream);
-            options.places = ParsePlaceRange(name, value());
-        } else if (name == "--column") {
-            block(BlockOption::Column);
-            options.places = ParseCorners(name, value());
-        } else if (name == "--tab-size") {
-            options.tabSize = ParseCount(name, value());
-            if (*options.tabSize > text::kMaxTabSize) {
-                throw CommandError("--tab-size: at most " + std::to_string(text::kMaxTabSize));
-            }
-        } else if (name == "--set") {
-            options.settings.push_back(ParseSetting(value()));
-        } else if (name == "--plugin") {
-            options.plugin = value();
-        } else {
-            throw CommandError("unknown option '" + argument + "' (see --help)");
+    const auto block = [&](BlockOption kind) {
+        // --lines may be given again: its ranges add up.
+        if (options.blockOption != BlockOption::None &&
+            !(kind == BlockOption::Lines && options.blockOption == kind)) {
+            throw CommandError("only one of --lines, --stream and --column");
         }
+        options.blockOption = kind;
+    };
+    optind = 0;  // a fresh scan, also of a second list of arguments
+    opterr = 0;  // messages are ours
+    for (;;) {
+        const int previous = optind == 0 ? 1 : optind;
+        const int code = getopt_long(static_cast<int>(words.size()), argv.data(), kShortOptions,
+                                     kLongOptions, nullptr);
+        if (code == -1) break;
+        const std::string name = OptionName(code);
+        const std::string value = optarg != nullptr ? optarg : "";
+        switch (code) {
+        case 1: options.files.push_back(value); break;
+        case 'h': options.help = true; break;
+        case kVersion: options.version = true; break;
+        case 'i':
+            // -iSUFFIX, --in-place=SUFFIX: a backup; never the next word.
+            options.inPlace = true;
+            if (optarg != nullptr) {
+                const bool shortForm = !words[static_cast<size_t>(previous)].starts_with("--");
+                options.backupSuffix = ParseBackupSuffix(shortForm ? "-i" : name, value);
+            }
+            break;
+        case 's': options.separate = true; break;
+        case kList: options.list = true; break;
+        case kConfigure: options.configure = true; break;
+        case kKind:
+            if (!value.empty() && value.find_first_not_of("0123456789") == std::string::npos) {
+                options.kind = ParseKind(name, value);
+            } else if (value.empty()) {
+                throw CommandError("--kind wants an item's number, its begin marker or auto");
+            } else {
+                options.kind = 0;
+                options.kindName = value;
+            }
+            break;
+        case kLines:
+            block(BlockOption::Lines);
+            options.lines.push_back(ParseLineRange(name, value));
+            break;
+        case kStream:
+            block(BlockOption::Stream);
+            options.places = ParsePlaceRange(name, value);
+            break;
+        case kColumn:
+            block(BlockOption::Column);
+            options.places = ParseCorners(name, value);
+            break;
+        case kTabSize: options.tabSize = ParseCount(name, value, text::kMaxTabSize); break;
+        case kSet: options.settings.push_back(ParseSetting(value)); break;
+        case kPlugin: options.plugin = value; break;
+        case ':': throw CommandError(OptionName(optopt) + " needs a value");
+        default: Refuse(words[static_cast<size_t>(optind - 1)], optopt);
+        }
+    }
+    // After "--": files, whatever they look like.
+    for (size_t at = static_cast<size_t>(optind); at < words.size(); ++at) {
+        options.files.push_back(words[at]);
     }
     if (!options.help && !options.version) CheckCombination(options);
     return options;
 }
 
-std::string UsageText() {
+namespace {
+
+std::string UsageHead() {
     return R"(Usage: quillet-edit [OPTION]... FILE
-       quillet-edit --kind N [--lines A-B | --stream L:C-L:C | --column L:C-L:C]
-                    [-i[SUFFIX] | -s] [FILE]...
+       quillet-edit --kind N|MARKER|auto
+                    [--lines A-B... | --stream L:C-L:C | --column L:C-L:C]
+                    [--tab-size N] [-i[SUFFIX] | -s] [FILE]...
        quillet-edit --list
        quillet-edit --configure [--set N.begin=TEXT] [--set N.end=TEXT]...
 Edit FILE in the terminal with the Quillet plug-in at hand, or comment part
 of the FILEs out from the command line and print the result.
 
-  --kind N              comment with item N (1 to 4) of the plug-in's menu
+  --kind N              comment with item N of the plug-in's menu (--list);
+  --kind MARKER           or with the item whose begin marker it is, as the
+                          menu shows it (--kind '#', --kind '<!--');
+  --kind auto             or by each FILE's name (patterns below)
   --lines A-B           whole lines A to B; also A alone, A-$ to the end, and
-                          sed's A,B (line A alone when B is before it), A,$
-                          and $ for the last line
+                          sed's addresses: A,B (to the end when B is past it,
+                          line A alone when B is before it), A,$, A,+N (A and
+                          the N lines after it), FIRST~STEP, $ for the last
+                          line, and /RE/ (a POSIX extended expression, /RE/I
+                          ignoring case) alone or at either end of a range,
+                          0,/RE/ letting line 1 end it; each range is one
+                          block; given again, the ranges add up
   --stream L:C-L:C      a stream block between two places (C: characters)
   --column L:C-L:C      a column block between two corners (C: screen columns)
   --tab-size N          screen columns from one tab stop to the next (default 8)
@@ -211,8 +303,9 @@ of the FILEs out from the command line and print the result.
                           one after another
   --list                print the plug-in's menu items, numbered
   --configure           open the plug-in's configuration dialog
-  --set N.begin=TEXT    answer the dialog without a terminal: kind N's begin
-  --set N.end=TEXT        or end marker; fields not set keep their text
+  --set N.begin=TEXT    with --configure, answer the dialog without a terminal:
+  --set N.end=TEXT        kind N's begin or end marker (one line); fields not
+                          set keep their text
   --plugin PATH         the plug-in module to load (default: $QUILLET_PLUGIN,
                           else quillet.so beside quillet-edit, else
                           ../lib/quillet/quillet.so relative to it)
@@ -231,7 +324,19 @@ a block option --kind takes every line. As in sed, several FILEs are one text
 is standard input. A FILE that fails is reported and the others still go on.
 Settings live in $QUILLET_REGISTRY, else $XDG_CONFIG_HOME/quillet/registry.reg,
 else ~/.config/quillet/registry.reg.
+Long options may be shortened while they stay unambiguous (--ki for --kind),
+and take their value after '=' or as the next word.
 Errors are reported in one line each on standard error with exit status 2.
+
+--kind auto takes the begin marker of the first pattern that matches the
+FILE's name (without its folder). Built in:
+)";
+}
+
+std::string UsageTail() {
+    return R"(A table of your own replaces these: in the settings file, under
+[HKEY_CURRENT_USER\Software\quillet-edit\KindByName], the values "Rule1",
+"Rule2", ... (up to the first missing), each "PATTERN,PATTERN,...=MARKER".
 
 Keys in the editor: F1 (or Alt+H) lists them all; arrows, Home/End,
 PgUp/PgDn, Ctrl+Home/End move; Alt+F8 (or Ctrl+G) goes to a line;
@@ -244,5 +349,9 @@ Shift+F2 (or Ctrl+O) save as; Esc, F10 or Ctrl+Q quit. A FILE that does not
 exist starts a new file.
 )";
 }
+
+}  // namespace
+
+std::string UsageText() { return UsageHead() + KindRulesText() + UsageTail(); }
 
 }  // namespace quillet::app

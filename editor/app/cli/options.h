@@ -4,15 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "editor/app/cli/line_address.h"
 #include "editor/app/cli/text_ranges.h"
 
 namespace quillet::app {
+
+// --kind auto: by the file's name.
+inline constexpr const char *kAutoKind = "auto";
 
 enum class BlockOption { None, Lines, Stream, Column };
 
 // One --set N.begin=TEXT or N.end=TEXT.
 struct MarkerSetting {
-    int kind = 1;  // 1 to 4
+    int kind = 1;  // from 1
     bool end = false;
     std::string text;
 };
@@ -20,9 +24,13 @@ struct MarkerSetting {
 struct Options {
     bool help = false;
     bool version = false;
-    std::optional<int> kind;  // 1 to 4
+    // --kind: an item of the plug-in's menu from 1, or 0 with `kindName`
+    // (a begin marker as the menu shows it, or kAutoKind), which is looked
+    // up on the menu (see kind_names.h).
+    std::optional<int> kind;
+    std::string kindName;
     BlockOption blockOption = BlockOption::None;
-    LineRange lines;
+    std::vector<LineRange> lines;  // --lines, each given: a line in any is selected
     PlaceRange places;
     bool inPlace = false;
     std::string backupSuffix;  // -iSUFFIX: the original is kept as FILE + SUFFIX

@@ -50,7 +50,6 @@ bool ReadPlaceNumber(std::string_view option, std::string_view text, int &value,
     return false;
 }
 
-constexpr std::string_view kLinesForm = "want A-B with 1 <= A <= B, A, A,B, or $ for the last line";
 constexpr std::string_view kPlacesForm = "want LINE:COLUMN-LINE:COLUMN, counted from 1";
 
 Place ParsePlace(std::string_view option, std::string_view whole, std::string_view text) {
@@ -93,40 +92,15 @@ int ByteColumn(const EditorModel &model, int line, int column) {
 
 }  // namespace
 
-int ParseCount(std::string_view option, std::string_view text) {
+int ParseCount(std::string_view option, std::string_view text, int most) {
     int value = 0;
-    if (!ReadNumber(text, value)) {
-        throw CommandError(std::string(option) + ": '" + std::string(text) +
-                           "' is not a number of 1 or more");
+    if (ReadNumber(text, value) && value <= most) return value;
+    if (AllDigits(text) && text.find_first_not_of('0') != std::string_view::npos) {
+        throw CommandError(std::string(option) + ": " + std::string(text) +
+                           " is too large (at most " + std::to_string(most) + ")");
     }
-    return value;
-}
-
-LineRange ParseLineRange(std::string_view option, std::string_view text) {
-    LineRange range;
-    const size_t separator = text.find_first_of("-,");
-    range.sedForm = separator != std::string_view::npos && text[separator] == ',';
-    const std::string_view first = text.substr(0, separator);
-    if (first == "$") {
-        range.fromLastLine = true;
-    } else if (!ReadPlaceNumber(option, first, range.first, "line")) {
-        Malformed(option, text, kLinesForm);
-    }
-    if (separator == std::string_view::npos) {
-        range.last = range.first;
-        range.toLastLine = range.fromLastLine;
-        return range;
-    }
-    const std::string_view last = text.substr(separator + 1);
-    if (last == "$") {
-        range.toLastLine = true;
-        return range;
-    }
-    if (!ReadPlaceNumber(option, last, range.last, "line") ||
-        (!range.sedForm && (range.fromLastLine || range.last < range.first))) {
-        Malformed(option, text, kLinesForm);
-    }
-    return range;
+    throw CommandError(std::string(option) + ": '" + std::string(text) +
+                       "' is not a number of 1 or more");
 }
 
 PlaceRange ParseCorners(std::string_view option, std::string_view text) {
@@ -146,22 +120,6 @@ PlaceRange ParsePlaceRange(std::string_view option, std::string_view text) {
     const auto key = [](const Place &p) { return std::pair(p.line, p.column); };
     if (key(range.end) < key(range.start)) Malformed(option, text, "the end is before the start");
     return range;
-}
-
-Block LinesBlock(const EditorModel &model, std::string_view option, const LineRange &range) {
-    const int lines = model.UserLineCount();
-    // "$" of an empty text, or 1-$, names no line: nothing to comment.
-    if (lines == 0 && (range.fromLastLine || (range.toLastLine && range.first == 1))) return {};
-    const int first = range.fromLastLine ? lines : range.first;
-    int last = range.toLastLine ? lines : range.last;
-    if (range.sedForm) last = std::max(last, first);
-    // A last line past the end is refused even where sed would stop quietly:
-    // the range was most likely meant for another text.
-    if (first > lines || last > lines) {
-        Outside(option, "line " + std::to_string(std::max(first, last)) + " is past the end (" +
-                            LineCountText(lines) + ")");
-    }
-    return {BlockKind::Stream, first - 1, 0, last, 0};
 }
 
 Block StreamBlock(const EditorModel &model, std::string_view option, const PlaceRange &range) {

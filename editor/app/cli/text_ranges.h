@@ -1,5 +1,5 @@
 #pragma once
-// The blocks named on the command line, lines and columns counted from 1 as
+// The stream and column blocks named on the command line, lines and columns counted from 1 as
 // editors show them, and the model's block they stand for. A stream block's
 // columns count characters; a column block's count screen columns (cells,
 // with tabs reaching the model's tab stops and wide characters taking two).
@@ -9,16 +9,6 @@
 #include "editor/model/editor_model.h"
 
 namespace quillet::app {
-
-// "A-B", "A" (one line) or "A-$" (to the last line), and sed's addresses:
-// "A,B" (only line A when B is before it), "A,$", and "$" for the last line.
-struct LineRange {
-    int first = 1;
-    int last = 1;
-    bool fromLastLine = false;  // first is "$"
-    bool toLastLine = false;    // last is "$"
-    bool sedForm = false;       // "A,B": a last line before the first takes line A alone
-};
 
 struct Place {
     int line = 1;
@@ -33,14 +23,9 @@ struct PlaceRange {
 };
 
 // Throw CommandError naming `option` when the text is malformed.
-LineRange ParseLineRange(std::string_view option, std::string_view text);
 PlaceRange ParsePlaceRange(std::string_view option, std::string_view text);
 PlaceRange ParseCorners(std::string_view option, std::string_view text);
 
-// Whole lines: a stream block from the first line's start to the start of
-// the line after the last. "1-$" on an empty text is no block.
-editor::Block LinesBlock(const editor::EditorModel &model, std::string_view option,
-                         const LineRange &range);
 // A stream block between two places on the text; the end may also stand at
 // the start of the line after the last.
 editor::Block StreamBlock(const editor::EditorModel &model, std::string_view option,
@@ -52,7 +37,8 @@ editor::Block ColumnBlock(const editor::EditorModel &model, std::string_view opt
 // Every line a user sees; none in an empty text.
 editor::Block WholeTextBlock(const editor::EditorModel &model);
 
-// A number of 1 or more that fits an int; throws CommandError otherwise.
-int ParseCount(std::string_view option, std::string_view text);
+// A number from 1 to `most`; throws CommandError otherwise, saying "at most
+// `most`" for any number larger, however many digits it has.
+int ParseCount(std::string_view option, std::string_view text, int most);
 
 }  // namespace quillet::app
