@@ -18,8 +18,10 @@
 #include "editor/app/tui/glyphs.h"
 #include "editor/app/tui/help_screen.h"
 #include "editor/app/tui/line_cells.h"
+#include "editor/app/tui/recovery_file.h"
 #include "editor/app/tui/menu_window.h"
 #include "editor/app/tui/selection.h"
+#include "editor/app/tui/terminal.h"
 #include "editor/app/tui/terminal_ui.h"
 #include "editor/text/utf8_chars.h"
 
@@ -61,7 +63,26 @@ EditorSession::EditorSession(PluginHost &host, std::string path, editor::EditorM
       newFile_(!onDisk_.status) {
     SetPath(std::move(path));
     if (!onDisk_.status) view_.message = "new file: it is written when saved";
+    if (const std::optional<LeftRecovery> left = FindRecoveryFiles(path_)) {
+        view_.message = "unsaved text of an ended session is in " + BaseName(left->name);
+        if (left->count > 1) view_.message += " (and " + std::to_string(left->count - 1) + " more)";
+    }
     Report(host_.CheckSettings());
+}
+
+std::string EditorSession::KeepUnsavedText(int signal) noexcept {
+    if (!model_.Modified()) return {};
+    const mode_t mode = onDisk_.status ? onDisk_.status->st_mode & 07777 : S_IRUSR | S_IWUSR;
+    std::string error;
+    const std::optional<std::string> kept = WriteRecoveryFile(path_, mode, model_, error);
+    try {
+        const char *name = sigabbrev_np(signal);
+        const std::string why = std::string("ended by SIG") + (name != nullptr ? name : "?");
+        if (kept) return why + ": unsaved changes kept in " + *kept;
+        return why + ": unsaved changes lost: " + error;
+    } catch (const std::exception &) {
+        return {};
+    }
 }
 
 void EditorSession::SetPath(std::string path) {
@@ -71,6 +92,7 @@ void EditorSession::SetPath(std::string path) {
 }
 
 void EditorSession::Run() {
+    OnEndingSignal([this](int signal) { return KeepUnsavedText(signal); });
     while (!done_) {
         RevealCursor(model_, view_);
         Redraw();
@@ -78,6 +100,7 @@ void EditorSession::Run() {
         view_.message.clear();
         Handle(key);
     }
+    OnEndingSignal(nullptr);
 }
 
 void EditorSession::Redraw() { DrawEditorScreen(model_, view_); }

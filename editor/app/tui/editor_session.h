@@ -30,6 +30,9 @@ public:
     void Run();
 
 private:
+    // On a signal that ends the editor: the unsaved text into a recovery
+    // file; gives the line that says where (or why not).
+    std::string KeepUnsavedText(int signal) noexcept;
     void Redraw();
     void Handle(const Key &key);
     // The editing keys; false when the key is none of them.

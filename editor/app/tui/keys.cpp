@@ -1,12 +1,13 @@
 #include "editor/app/tui/keys.h"
 
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <cwchar>
-#include <stdexcept>
 #include <string_view>
 
 #include "editor/app/tui/curses.h"
+#include "editor/app/tui/terminal.h"
 
 namespace quillet::app::tui {
 namespace {
@@ -245,15 +246,16 @@ bool Key::IsMovement() const {
 
 Key ReadKey() {
     // A blocking read fails only when interrupted, or for good when the
-    // terminal is gone.
+    // terminal is gone: then the editor ends as on a hang-up.
     constexpr int kFailuresBeforeGivingUp = 1000;
     int failures = 0;
     for (;;) {
+        ActOnEndingSignal();
         wint_t character = 0;
         const int kind = get_wch(&character);
         if (kind == ERR) {
-            if (++failures == kFailuresBeforeGivingUp)
-                throw std::runtime_error("lost the terminal");
+            ActOnEndingSignal();
+            if (++failures == kFailuresBeforeGivingUp) EndOnSignal(SIGHUP);
             continue;
         }
         failures = 0;
