@@ -93,6 +93,11 @@ private:
         case KeyCode::Text:
             if (!field.Type(key.text)) beep();
             break;
+        case KeyCode::Paste:
+            // A field holds one line: the paste's first.
+            if (!field.Type(std::string_view(key.text).substr(0, key.text.find_first_of("\r\n"))))
+                beep();
+            break;
         default: break;
         }
     }

@@ -146,6 +146,8 @@ bool EditorSession::HandleEdit(const Key &key) {
         Cut();
     } else if ((key.Is(KeyCode::Insert) && key.shift) || key.IsControl('v')) {
         Paste();
+    } else if (key.Is(KeyCode::Paste)) {
+        PasteText(key.text);
     } else if (key.Is(KeyCode::Text) && !key.alt) {
         Type(key.text);
     } else if (key.Is(KeyCode::Tab)) {
@@ -338,6 +340,15 @@ void EditorSession::Paste() {
     editor::ScopedUndoGroup group(model_);
     RemoveMarkedBlock();
     if (!PasteClip(model_, clipboard_)) view_.message = "the text cannot take the paste";
+}
+
+// A paste from the terminal arrives as it was copied: one edit, one undo
+// step, with no indent added.
+void EditorSession::PasteText(const std::string &text) {
+    if (text.empty()) return;
+    editor::ScopedUndoGroup group(model_);
+    RemoveMarkedBlock();
+    if (!PasteClip(model_, StreamClipOf(text))) view_.message = "the text cannot take the paste";
 }
 
 void EditorSession::Search(bool ask) {

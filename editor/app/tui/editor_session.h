@@ -58,6 +58,8 @@ private:
     void Copy();
     void Cut();
     void Paste();
+    // A bracketed paste from the terminal.
+    void PasteText(const std::string &text);
     // Asks for the text and the way (or, with ask false, searches again).
     void Search(bool ask);
     void GoToLine();

@@ -40,8 +40,12 @@ bool WriteAndClose(int fd, mode_t mode, const editor::EditorModel &model) {
 }  // namespace
 
 std::string RecoveryName(const std::string &path, int number) {
-    std::string name = path + ".save";
-    if (number > 0) name += "." + std::to_string(number);
+    std::string name = path;
+    name += ".save";
+    if (number > 0) {
+        name += '.';
+        name += std::to_string(number);
+    }
     return name;
 }
 
