@@ -10,6 +10,7 @@
 #include "editor/app/host/plugin_host.h"
 #include "editor/app/tui/clipboard.h"
 #include "editor/app/tui/editor_view.h"
+#include "editor/app/tui/file_shape.h"
 #include "editor/app/tui/keys.h"
 #include "editor/app/tui/prompts.h"
 #include "editor/app/tui/terminal_ui.h"
@@ -21,6 +22,7 @@ namespace quillet::app::tui {
 // What the editor knows of the file it edits, as it was read or last saved.
 struct FileOnDisk {
     std::optional<struct stat> status;  // none for a new file
+    FileShape shape;                    // as it was opened
 };
 
 class EditorSession {
