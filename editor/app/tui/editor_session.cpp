@@ -365,10 +365,10 @@ void EditorSession::Search(bool ask) {
     // found last, still marked).
     editor::TextPosition from = model_.Cursor();
     const editor::Block &block = model_.CurrentBlock();
-    const bool onMatch =
-        block.kind == editor::BlockKind::Stream && block.startLine == from.line &&
-        block.endLine == from.line && block.startColumn == from.pos &&
-        block.endColumn - block.startColumn == static_cast<int>(lastSearch_.text.size());
+    // (A match without case may be longer or shorter than the text.)
+    const bool onMatch = block.kind == editor::BlockKind::Stream && block.startLine == from.line &&
+                         block.endLine == from.line && block.startColumn == from.pos &&
+                         block.endColumn > block.startColumn;
     if (onMatch && !lastSearch_.options.reverse) ++from.pos;
     const std::optional<SearchMatch> match =
         FindText(model_, lastSearch_.text, from, lastSearch_.options);
@@ -380,6 +380,10 @@ void EditorSession::Search(bool ask) {
     model_.SetCursor(match->at);
     model_.SetBlock({editor::BlockKind::Stream, match->at.line, match->at.pos, match->at.line,
                      match->at.pos + match->length});
+    // A match off the screen is brought toward its middle.
+    const int rows = TextRows();
+    if (match->at.line < view_.top || match->at.line >= view_.top + rows)
+        view_.top = std::max(0, match->at.line - rows / 2);
     if (match->wrapped)
         view_.message = lastSearch_.options.reverse ? "search went on from the end"
                                                     : "search went on from the start";

@@ -75,6 +75,7 @@ std::optional<SearchRequest> AskSearch(const SearchRequest &last,
     boxes[1].Selected = last.options.caseSensitive ? 1 : 0;
     boxes[2].Selected = last.options.reverse ? 1 : 0;
     PromptItems prompt = Prompt("Search", "Search &for", last.text, boxes, 3, "&Search");
+    prompt.items[prompt.field].Flags |= kSelectedOnEntry;
     const std::optional<std::string> text = Run(prompt, redrawBehind);
     if (!text) return std::nullopt;
     SearchRequest request;
