@@ -122,6 +122,8 @@ void EditorSession::Handle(const Key &key) {
         Save();
     } else if ((key.IsFunction(7) && key.shift) || key.IsFunction(3)) {
         Search(false);
+    } else if ((key.IsFunction(7) && key.control) || key.IsControl('t')) {
+        Replace();
     } else if (key.IsFunction(7) || key.IsControl('f')) {
         Search(true);
     } else if ((key.IsFunction(8) && key.alt) || key.IsControl('g')) {
@@ -376,17 +378,95 @@ void EditorSession::Search(bool ask) {
         view_.message = "not found: " + lastSearch_.text;
         return;
     }
-    ForgetSelection();
-    model_.SetCursor(match->at);
-    model_.SetBlock({editor::BlockKind::Stream, match->at.line, match->at.pos, match->at.line,
-                     match->at.pos + match->length});
-    // A match off the screen is brought toward its middle.
-    const int rows = TextRows();
-    if (match->at.line < view_.top || match->at.line >= view_.top + rows)
-        view_.top = std::max(0, match->at.line - rows / 2);
+    ShowMatch(*match);
     if (match->wrapped)
         view_.message = lastSearch_.options.reverse ? "search went on from the end"
                                                     : "search went on from the start";
+}
+
+void EditorSession::ShowMatch(const SearchMatch &match) {
+    ForgetSelection();
+    model_.SetCursor(match.at);
+    model_.SetBlock({editor::BlockKind::Stream, match.at.line, match.at.pos, match.at.line,
+                     match.at.pos + match.length});
+    // A match off the screen is brought toward its middle.
+    const int rows = TextRows();
+    if (match.at.line < view_.top || match.at.line >= view_.top + rows)
+        view_.top = std::max(0, match.at.line - rows / 2);
+}
+
+EditorSession::Answer EditorSession::AskAboutMatch() {
+    for (;;) {
+        view_.message = "Replace this? r: Replace, a: All, s: Skip, Esc: Cancel";
+        RevealCursor(model_, view_);
+        Redraw();
+        const Key key = ReadKey();
+        view_.message.clear();
+        if (key.Is(KeyCode::Escape)) return Answer::Cancel;
+        if (key.Is(KeyCode::Enter)) return Answer::Replace;
+        if (!key.Is(KeyCode::Text) || key.alt) continue;
+        switch (key.text[0]) {
+        case 'r':
+        case 'R': return Answer::Replace;
+        case 'a':
+        case 'A': return Answer::All;
+        case 's':
+        case 'S': return Answer::Skip;
+        case 'c':
+        case 'C': return Answer::Cancel;
+        default: break;
+        }
+    }
+}
+
+// From the cursor to the end of the text (or back to its start), without
+// going round: each match once.
+void EditorSession::Replace() {
+    const std::optional<ReplaceRequest> request =
+        AskReplace({lastSearch_, lastReplacement_}, [this] { Redraw(); });
+    if (!request || request->search.text.empty()) return;
+    lastSearch_ = request->search;
+    lastReplacement_ = request->replacement;
+    const SearchOptions &options = lastSearch_.options;
+    const std::string &with = lastReplacement_;
+    int replaced = 0;
+    bool all = false, cancelled = false;
+    editor::TextPosition from = model_.Cursor();
+    {
+        editor::ScopedUndoGroup group(model_);
+        for (;;) {
+            const std::optional<SearchMatch> match =
+                FindText(model_, lastSearch_.text, from, options);
+            if (!match || match->wrapped) break;
+            if (!all) ShowMatch(*match);
+            const Answer answer = all ? Answer::All : AskAboutMatch();
+            if (answer == Answer::Cancel) {
+                cancelled = true;
+                break;
+            }
+            if (answer == Answer::Skip) {
+                from = {match->at.line, options.reverse ? match->at.pos : match->at.pos + 1};
+                continue;
+            }
+            all = answer == Answer::All;
+            model_.ClearBlock();
+            if (!model_.DeleteText(match->at, match->length) ||
+                (!with.empty() && !model_.InsertText(match->at, with))) {
+                view_.message = "the text cannot take the replacement";
+                break;
+            }
+            ++replaced;
+            const int past = options.reverse ? 0 : static_cast<int>(with.size());
+            from = {match->at.line, match->at.pos + past};
+            model_.SetCursor(from);
+        }
+    }
+    ForgetSelection();
+    model_.ClearBlock();
+    if (!view_.message.empty()) return;
+    view_.message = (replaced == 0 && !cancelled ? "not found: " + lastSearch_.text
+                                                 : "replaced " + std::to_string(replaced)) +
+                    (cancelled ? " (cancelled)" : "");
 }
 
 void EditorSession::GoToLine() {

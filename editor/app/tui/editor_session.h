@@ -64,6 +64,13 @@ private:
     void PasteText(const std::string &text);
     // Asks for the text and the way (or, with ask false, searches again).
     void Search(bool ask);
+    // Asks for the text, its replacement and the way, then for each match
+    // from the cursor on whether to replace it; all of it one undo step.
+    void Replace();
+    enum class Answer { Replace, All, Skip, Cancel };
+    Answer AskAboutMatch();
+    // Marks a match and brings it on screen.
+    void ShowMatch(const SearchMatch &match);
     void GoToLine();
     // Saves to the file; when that fails, offers to save elsewhere.
     bool Save();
@@ -105,6 +112,7 @@ private:
     TypingRun typingBefore_;  // the run as it stood before the key in hand
     Clip clipboard_;
     SearchRequest lastSearch_;
+    std::string lastReplacement_;
     bool done_ = false;
     bool newFile_ = false;  // the file did not exist when the session began
 };

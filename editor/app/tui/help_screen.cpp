@@ -35,6 +35,7 @@ constexpr HelpRow kRows[] = {
     {nullptr, "Searching"},
     {"F7, or Ctrl+F", "search: the text, case sensitive, reverse search"},
     {"Shift+F7, or F3", "search again, the same way"},
+    {"Ctrl+F7, or Ctrl+T", "replace: asks Replace, All, Skip or Cancel at each match"},
     {nullptr, "Files and the plug-in"},
     {"F2, or Ctrl+S", "save (a read-only file: under another name)"},
     {"Shift+F2, or Ctrl+O", "save as (also offered when a save fails)"},
