@@ -17,6 +17,7 @@
 #include "editor/app/tui/cursor_motion.h"
 #include "editor/app/tui/glyphs.h"
 #include "editor/app/tui/help_screen.h"
+#include "editor/app/tui/key_table.h"
 #include "editor/app/tui/line_cells.h"
 #include "editor/app/tui/recovery_file.h"
 #include "editor/app/tui/menu_window.h"
@@ -112,62 +113,41 @@ void EditorSession::Redraw() { DrawEditorScreen(model_, view_); }
 void EditorSession::Handle(const Key &key) {
     typingBefore_ = typing_;
     typing_.End();
-    if (key.IsMovement()) return Move(key);
-    if (HandleEdit(key)) return;
-    if (key.IsFunction(1) || (key.alt && key.Is(KeyCode::Text) && key.text == "h")) {
-        ShowHelpScreen([this] { Redraw(); });
-    } else if ((key.IsFunction(2) && key.shift) || key.IsControl('o')) {
-        SaveAs();
-    } else if (key.IsFunction(2) || key.IsControl('s')) {
-        Save();
-    } else if ((key.IsFunction(7) && key.shift) || key.IsFunction(3)) {
-        Search(false);
-    } else if ((key.IsFunction(7) && key.control) || key.IsControl('t')) {
-        Replace();
-    } else if (key.IsFunction(7) || key.IsControl('f')) {
-        Search(true);
-    } else if ((key.IsFunction(8) && key.alt) || key.IsControl('g')) {
-        GoToLine();
-    } else if (key.IsControl('b')) {
-        ToggleColumnSelection();
-    } else if (key.IsFunction(9)) {
-        OpenConfigurationMenu();
-    } else if (key.IsFunction(11) || key.IsControl('p')) {
-        OpenPluginMenu();
-    } else if (key.IsFunction(10) || key.Is(KeyCode::Escape) || key.IsControl('q')) {
-        Quit();
+    switch (CommandFor(key)) {
+    case Command::Move: Move(key); break;
+    case Command::GoTo: GoToLine(); break;
+    case Command::MarkColumn: ToggleColumnSelection(); break;
+    case Command::Copy: Copy(); break;
+    case Command::Cut: Cut(); break;
+    case Command::Paste: Paste(); break;
+    case Command::Edit: Edit(key); break;
+    case Command::DeleteLine: DeleteLine(); break;
+    case Command::Undo: Undo(); break;
+    case Command::Redo: Redo(); break;
+    case Command::Search: Search(true); break;
+    case Command::SearchAgain: Search(false); break;
+    case Command::Replace: Replace(); break;
+    case Command::PluginCommands: OpenPluginMenu(); break;
+    case Command::Configuration: OpenConfigurationMenu(); break;
+    case Command::Save: Save(); break;
+    case Command::SaveAs: SaveAs(); break;
+    case Command::Quit: Quit(); break;
+    case Command::Help: ShowHelpScreen([this] { Redraw(); }); break;
+    case Command::MarkStream:
+    case Command::None: break;
     }
 }
 
-bool EditorSession::HandleEdit(const Key &key) {
-    if (key.IsControl('z') && !key.shift) {
-        Undo();
-    } else if (key.IsControl('z') || key.IsControl('r')) {
-        Redo();
-    } else if (key.IsControl('y')) {
-        DeleteLine();
-    } else if ((key.Is(KeyCode::Insert) && key.control) || key.IsControl('c')) {
-        Copy();
-    } else if ((key.Is(KeyCode::Delete) && key.shift) || key.IsControl('x')) {
-        Cut();
-    } else if ((key.Is(KeyCode::Insert) && key.shift) || key.IsControl('v')) {
-        Paste();
-    } else if (key.Is(KeyCode::Paste)) {
-        PasteText(key.text);
-    } else if (key.Is(KeyCode::Text) && !key.alt) {
-        Type(key.text);
-    } else if (key.Is(KeyCode::Tab)) {
-        Type("\t");
-    } else if (key.Is(KeyCode::Backspace)) {
-        Backspace();
-    } else if (key.Is(KeyCode::Delete)) {
-        Delete();
-    } else if (key.Is(KeyCode::Enter)) {
-        Enter();
-    } else {
-        return false;
+void EditorSession::Edit(const Key &key) {
+    switch (key.code) {
+    case KeyCode::Paste: PasteText(key.text); break;
+    case KeyCode::Text: Type(key.text); break;
+    case KeyCode::Tab: Type("\t"); break;
+    case KeyCode::Backspace: Backspace(); break;
+    case KeyCode::Delete: Delete(); break;
+    case KeyCode::Enter: Enter(); break;
+    default: break;
     }
-    return true;
 }
 
 // Shift marks a stream block from where the marking began; Alt (with or

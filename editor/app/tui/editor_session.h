@@ -37,8 +37,8 @@ private:
     std::string KeepUnsavedText(int signal) noexcept;
     void Redraw();
     void Handle(const Key &key);
-    // The editing keys; false when the key is none of them.
-    bool HandleEdit(const Key &key);
+    // Typing, Tab, Backspace, Delete, Enter and a paste from the terminal.
+    void Edit(const Key &key);
     void Move(const Key &key);
     void ToggleColumnSelection();
     // (line, screen cell) of a place.
