@@ -124,10 +124,13 @@ Key ReadPaste() {
     for (;;) {
         pollfd ready{STDIN_FILENO, POLLIN, 0};
         const int polled = poll(&ready, 1, kPastePauseMs);
-        if (polled < 0 && errno == EINTR) break;
-        if (polled <= 0) break;
-        const ssize_t got = read(STDIN_FILENO, piece, sizeof piece);
-        if (got < 0 && errno == EINTR) break;
+        const ssize_t got = polled > 0 ? read(STDIN_FILENO, piece, sizeof piece) : polled;
+        if (got < 0 && errno == EINTR) {
+            // A signal that ends the editor ends it now; any other, and
+            // the paste goes on.
+            ActOnEndingSignal();
+            continue;
+        }
         if (got <= 0) break;
         const size_t searchFrom = text.size() < kPasteEnd.size() ? 0 : text.size() - kPasteEnd.size();
         text.append(piece, static_cast<size_t>(got));
