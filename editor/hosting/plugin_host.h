@@ -51,7 +51,8 @@ private:
                                  const int *breakKeys, int *breakCode, const FarMenuItemEx *items,
                                  int itemCount) noexcept;
     static int HOSTAPI ServeDialog(int pluginNumber, int x1, int y1, int x2, int y2,
-                                   const char *helpTopic, FarDialogItem *items, int itemCount) noexcept;
+                                   const char *helpTopic, FarDialogItem *items,
+                                   int itemCount) noexcept;
 
     PluginModule module_;
     PluginEntryPoints entryPoints_;

@@ -67,7 +67,8 @@ EditorSession::EditorSession(PluginHost &host, std::string path, editor::EditorM
     view_.mixedEndings = onDisk_.shape.mixedEndings;
     if (!onDisk_.status) view_.message = "new file: it is written when saved";
     if (onDisk_.shape.looksBinary)
-        view_.message = "the file looks binary (it holds NUL bytes); it is saved back byte for byte";
+        view_.message =
+            "the file looks binary (it holds NUL bytes); it is saved back byte for byte";
     if (const std::optional<LeftRecovery> left = FindRecoveryFiles(path_)) {
         view_.message = "unsaved text of an ended session is in " + BaseName(left->name);
         if (left->count > 1) view_.message += " (and " + std::to_string(left->count - 1) + " more)";

@@ -33,7 +33,8 @@ constexpr KeyRow kRows[] = {
                 k.Is(KeyCode::Backspace) || k.Is(KeyCode::Delete) || k.Is(KeyCode::Enter) ||
                 k.Is(KeyCode::Paste);
      }},
-    {Command::DeleteLine, "Ctrl+Y", "delete the line", [](const Key &k) { return k.IsControl('y'); }},
+    {Command::DeleteLine, "Ctrl+Y", "delete the line",
+     [](const Key &k) { return k.IsControl('y'); }},
     {Command::Undo, "Ctrl+Z", "undo (typing goes back a word at a time)",
      [](const Key &k) { return k.IsControl('z') && !k.shift; }},
     {Command::Redo, "Ctrl+Shift+Z, or Ctrl+R", "redo",

@@ -132,7 +132,8 @@ Key ReadPaste() {
             continue;
         }
         if (got <= 0) break;
-        const size_t searchFrom = text.size() < kPasteEnd.size() ? 0 : text.size() - kPasteEnd.size();
+        const size_t searchFrom =
+            text.size() < kPasteEnd.size() ? 0 : text.size() - kPasteEnd.size();
         text.append(piece, static_cast<size_t>(got));
         const size_t end = text.find(kPasteEnd, searchFrom);
         if (end != std::string::npos) {
