@@ -2,44 +2,17 @@
 // the n-th allocation inside it fails, for every n until the call makes no
 // more, and the call answers with an error code (ERROR_OUTOFMEMORY for the
 // five calls) instead of letting std::bad_alloc out; the stored values are
-// as they were and the next call works. This program replaces operator new
-// to make the allocations fail.
+// as they were and the next call works (tests/support/failing_allocation.h).
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 
 #include "platform/registry/registry_calls.h"
 #include "platform/registry/registry_host.h"
 #include "tests/settings/standin_fixture.h"
-
-namespace {
-
-// Allocations left before one fails; -1: none fails.
-long allocationsBeforeFailure = -1;
-
-void *Allocate(std::size_t size) {
-    if (allocationsBeforeFailure == 0) {
-        allocationsBeforeFailure = -1;
-        throw std::bad_alloc();
-    }
-    if (allocationsBeforeFailure > 0) --allocationsBeforeFailure;
-    void *memory = std::malloc(size != 0 ? size : 1);
-    if (memory == nullptr) throw std::bad_alloc();
-    return memory;
-}
-
-}  // namespace
-
-void *operator new(std::size_t size) { return Allocate(size); }
-void *operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void *memory) noexcept { std::free(memory); }
-void operator delete[](void *memory) noexcept { std::free(memory); }
-void operator delete(void *memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void *memory, std::size_t) noexcept { std::free(memory); }
+#include "tests/support/failing_allocation.h"
 
 namespace {
 
@@ -66,35 +39,21 @@ protected:
         StandinTest::TearDown();
     }
 
-    // Runs `call` with its first, second, ... allocation failing, until it
-    // runs with none failing. After each failure `failed(result)` must hold
-    // and the stored value must still read back; `after` runs after every
-    // run. Gives how many allocations the call makes.
+    // Each allocation of `call` fails in turn: then `failed(result)` must
+    // hold and the stored value must still read back; `after` runs after
+    // every run. Gives how many allocations the call makes.
     int EachAllocationFails(const std::function<long()> &call,
                             const std::function<bool(long)> &failed,
                             const std::function<void()> &after = [] {}) {
-        constexpr int kMostAllocations = 10000;
-        for (int n = 0; n < kMostAllocations; ++n) {
-            allocationsBeforeFailure = n;
-            long result = 0;
-            bool escaped = false;
-            try {
-                result = call();
-            } catch (const std::bad_alloc &) {
-                escaped = true;
-            }
-            const bool fired = allocationsBeforeFailure == -1;
-            allocationsBeforeFailure = -1;
-            EXPECT_FALSE(escaped) << "std::bad_alloc left the call at allocation " << n;
-            if (fired) {
-                EXPECT_TRUE(failed(result)) << "allocation " << n << " failed; result " << result;
+        long result = 0;
+        return quillet::testing::EachAllocationFails([&] { result = call(); },
+                                                     [&](bool allocationFailed) {
+            if (allocationFailed) {
+                EXPECT_TRUE(failed(result)) << "result " << result;
                 EXPECT_EQ(Query(key_.key, "Kind").data, TextBytes("kept"));
             }
             after();
-            if (!fired) return n;
-        }
-        ADD_FAILURE() << "the call never got through";
-        return kMostAllocations;
+        });
     }
 
     OpenKey key_;
@@ -169,9 +128,9 @@ TEST_F(RegistryOutOfMemory, TheFailureIsRecordedAndTheHivesPlaceStillTold) {
     TakeFailures();
     BYTE data[16];
     DWORD size = sizeof data;
-    allocationsBeforeFailure = 0;
+    quillet::testing::FailAllocationAfter(0);
     const LONG status = RegQueryValueExA(key_.key, "Kind", nullptr, nullptr, data, &size);
-    allocationsBeforeFailure = -1;
+    EXPECT_TRUE(quillet::testing::TakeAllocationFailure());
     EXPECT_EQ(status, ERROR_OUTOFMEMORY);
     QuilletRegistryFailure failure{};
     ASSERT_EQ(QuilletRegistryTakeFailure(kQuilletRegistryRead, &failure), 1);
