@@ -71,3 +71,8 @@ if [ -f "$results/arrow_key.txt" ]; then
   echo "An arrow key in the terminal editor (quillet-edit in tmux)"
   sed 's/^/  /' "$results/arrow_key.txt"
 fi
+
+if [ -f "$results/paste.txt" ]; then
+  echo "A bracketed paste, and typing at the end of a long line (quillet-edit in tmux)"
+  sed 's/^/  /' "$results/paste.txt"
+fi

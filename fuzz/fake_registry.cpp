@@ -68,7 +68,7 @@ bool IsOpen(HKEY key) { return LiveHandles().count(key) != 0; }
 
 }  // namespace
 
-LONG RegOpenKeyExA(HKEY key, const char *subKey, DWORD, REGSAM, HKEY *result) {
+LONG RegOpenKeyExA(HKEY key, const char *subKey, DWORD, REGSAM, HKEY *result) noexcept {
     if (key != HKEY_CURRENT_USER || subKey == nullptr || result == nullptr)
         return ERROR_INVALID_PARAMETER;
     Registry().pathsAsked.emplace_back(subKey);
@@ -80,7 +80,7 @@ LONG RegOpenKeyExA(HKEY key, const char *subKey, DWORD, REGSAM, HKEY *result) {
 }
 
 LONG RegCreateKeyExA(HKEY key, const char *subKey, DWORD, char *, DWORD, REGSAM, const void *,
-                     HKEY *result, DWORD *disposition) {
+                     HKEY *result, DWORD *disposition) noexcept {
     if (key != HKEY_CURRENT_USER || subKey == nullptr || result == nullptr)
         return ERROR_INVALID_PARAMETER;
     Registry().pathsAsked.emplace_back(subKey);
@@ -98,7 +98,7 @@ LONG RegCreateKeyExA(HKEY key, const char *subKey, DWORD, char *, DWORD, REGSAM,
 }
 
 LONG RegQueryValueExA(HKEY key, const char *valueName, DWORD *, DWORD *type, BYTE *data,
-                      DWORD *dataSize) {
+                      DWORD *dataSize) noexcept {
     if (!IsOpen(key)) return ERROR_INVALID_HANDLE;
     if (data != nullptr && dataSize == nullptr) return ERROR_INVALID_PARAMETER;
     if (Registry().queryFails) return ERROR_BADDB;
@@ -125,7 +125,7 @@ LONG RegQueryValueExA(HKEY key, const char *valueName, DWORD *, DWORD *type, BYT
 }
 
 LONG RegSetValueExA(HKEY key, const char *valueName, DWORD, DWORD type, const BYTE *data,
-                    DWORD dataSize) {
+                    DWORD dataSize) noexcept {
     if (!IsOpen(key)) return ERROR_INVALID_HANDLE;
     if (!key->writable) return ERROR_ACCESS_DENIED;
     if (data == nullptr && dataSize != 0) return ERROR_INVALID_PARAMETER;
@@ -138,7 +138,7 @@ LONG RegSetValueExA(HKEY key, const char *valueName, DWORD, DWORD type, const BY
     return ERROR_SUCCESS;
 }
 
-LONG RegCloseKey(HKEY key) {
+LONG RegCloseKey(HKEY key) noexcept {
     if (!IsOpen(key)) {
         ++Registry().badCloses;
         return ERROR_INVALID_HANDLE;

@@ -4,7 +4,8 @@
 # terminal editor's open, F11 and undo on a large file), times quillet-edit
 # against sed, mawk and cat on 1,000,000 and 10,000,000 lines, beside a
 # program that writes the same output with no plug-in or model
-# (bench/compare_tools.sh, bench/insert_floor.cpp), an arrow key on a 5 MB line (bench/arrow_key.sh)
+# (bench/compare_tools.sh, bench/insert_floor.cpp), an arrow key on a 5 MB line (bench/arrow_key.sh),
+# bracketed pastes and typing at the end of a long line (bench/paste.sh)
 # and prints a summary. Everything measured is kept in
 # build/release/bench-results/. Figures move with other work on the
 # machine: compare figures of one run only. Extra arguments go to the Google
@@ -26,6 +27,7 @@ mkdir -p "$results"
   --benchmark_report_aggregates_only=true --benchmark_min_time=0.2 "$@"
 FLOOR=$build/quillet_insert_floor bash bench/compare_tools.sh "$build/quillet-edit" "$results"
 bash bench/arrow_key.sh "$build/quillet-edit" "$results"
+bash bench/paste.sh "$build/quillet-edit" "$results"
 
 echo
 bash bench/summarize.sh "$results" | tee "$results/summary.txt"

@@ -115,7 +115,7 @@ ScopedEditorBinding::ScopedEditorBinding(EditorModel &model) : previous_(boundMo
 
 ScopedEditorBinding::~ScopedEditorBinding() { boundModel = previous_; }
 
-int HOSTAPI ServeEditorControl(int command, void *param) {
+int HOSTAPI ServeEditorControl(int command, void *param) noexcept {
     return boundModel == nullptr ? 0 : ServeEditorCommand(*boundModel, command, param);
 }
 

@@ -30,6 +30,6 @@ private:
 };
 
 // Of type EditorControlService. Returns 0 when no model is bound.
-int HOSTAPI ServeEditorControl(int command, void *param);
+int HOSTAPI ServeEditorControl(int command, void *param) noexcept;
 
 }  // namespace quillet::hosting

@@ -37,7 +37,7 @@ private:
 };
 
 template <class Call>
-int Guarded(Call &&call) {
+int Guarded(Call &&call) noexcept {
     try {
         return call();
     } catch (...) {
@@ -98,26 +98,29 @@ void PluginHost::Configure(HostUi &ui, int item) {
 
 int HOSTAPI PluginHost::ServeMenu(int, int x, int y, int maxHeight, uint32_t flags,
                                   const char *title, const char *bottom, const char *, const int *,
-                                  int *breakCode, const FarMenuItemEx *items, int itemCount) {
+                                  int *breakCode, const FarMenuItemEx *items,
+                                  int itemCount) noexcept {
     // No break keys are served: a menu closes only by choice or Esc.
     if (breakCode != nullptr) *breakCode = -1;
     // Only the extended item record is known here.
     if (activeUi == nullptr || (flags & FMENU_USEEXT) == 0 || items == nullptr || itemCount <= 0) {
         return -1;
     }
-    MenuRequest request;
-    request.x = x;
-    request.y = y;
-    request.maxHeight = maxHeight;
-    request.flags = flags;
-    request.title = title != nullptr ? title : "";
-    request.bottom = bottom != nullptr ? bottom : "";
-    request.items = {items, static_cast<size_t>(itemCount)};
-    return Guarded([&] { return activeUi->Menu(request); });
+    return Guarded([&] {
+        MenuRequest request;
+        request.x = x;
+        request.y = y;
+        request.maxHeight = maxHeight;
+        request.flags = flags;
+        request.title = title != nullptr ? title : "";
+        request.bottom = bottom != nullptr ? bottom : "";
+        request.items = {items, static_cast<size_t>(itemCount)};
+        return activeUi->Menu(request);
+    });
 }
 
 int HOSTAPI PluginHost::ServeDialog(int, int x1, int y1, int x2, int y2, const char *,
-                                    FarDialogItem *items, int itemCount) {
+                                    FarDialogItem *items, int itemCount) noexcept {
     if (activeUi == nullptr || items == nullptr || itemCount <= 0) return -1;
     DialogRequest request{x1, y1, x2, y2, {items, static_cast<size_t>(itemCount)}};
     // The plug-in keeps a marker's room of a field: a longer text would be

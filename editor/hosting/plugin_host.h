@@ -49,9 +49,10 @@ private:
     static int HOSTAPI ServeMenu(int pluginNumber, int x, int y, int maxHeight, uint32_t flags,
                                  const char *title, const char *bottom, const char *helpTopic,
                                  const int *breakKeys, int *breakCode, const FarMenuItemEx *items,
-                                 int itemCount);
+                                 int itemCount) noexcept;
     static int HOSTAPI ServeDialog(int pluginNumber, int x1, int y1, int x2, int y2,
-                                   const char *helpTopic, FarDialogItem *items, int itemCount);
+                                   const char *helpTopic, FarDialogItem *items,
+                                   int itemCount) noexcept;
 
     PluginModule module_;
     PluginEntryPoints entryPoints_;

@@ -4,6 +4,8 @@
 #include "platform/registry/registry_calls.h"
 
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "platform/registry/key_handles.h"
@@ -62,9 +64,20 @@ LONG WriteStatus(const HiveFailure &failure) {
     return failure.reason == kHiveMalformedFile ? ERROR_BADDB : ERROR_WRITE_FAULT;
 }
 
-}  // namespace
+// No exception leaves a call: running out of memory is ERROR_OUTOFMEMORY,
+// recorded as a failure of the call's step.
+template <class Call>
+LONG Guarded(RegistryStep step, Call call) noexcept {
+    try {
+        return call();
+    } catch (const std::bad_alloc &) {
+    } catch (const std::length_error &) {
+    }
+    RecordOutOfMemory(step);
+    return ERROR_OUTOFMEMORY;
+}
 
-LONG RegOpenKeyExA(HKEY key, const char *subKey, DWORD, REGSAM access, HKEY *result) {
+LONG OpenKey(HKEY key, const char *subKey, REGSAM access, HKEY *result) {
     Target target;
     const LONG status = FindTarget(key, subKey, result, &target);
     if (status != ERROR_SUCCESS) return status;
@@ -72,8 +85,7 @@ LONG RegOpenKeyExA(HKEY key, const char *subKey, DWORD, REGSAM access, HKEY *res
     return OpenKeyHandle(target.path.data(), target.path.size(), access, result);
 }
 
-LONG RegCreateKeyExA(HKEY key, const char *subKey, DWORD, char *, DWORD, REGSAM access,
-                     const void *, HKEY *result, DWORD *disposition) {
+LONG CreateKey(HKEY key, const char *subKey, REGSAM access, HKEY *result, DWORD *disposition) {
     Target target;
     LONG status = FindTarget(key, subKey, result, &target);
     if (status == ERROR_BADDB) RefuseWrite();
@@ -88,7 +100,14 @@ LONG RegCreateKeyExA(HKEY key, const char *subKey, DWORD, char *, DWORD, REGSAM 
         PendingWrite write;
         write.keyPath = target.path;
         HiveFailure failure;
-        if (!ApplyWrite(std::move(write), &existed, &failure)) {
+        bool written = false;
+        try {
+            written = ApplyWrite(std::move(write), &existed, &failure);
+        } catch (...) {
+            CloseKeyHandle(handle);
+            throw;
+        }
+        if (!written) {
             CloseKeyHandle(handle);
             return WriteStatus(failure);
         }
@@ -99,8 +118,8 @@ LONG RegCreateKeyExA(HKEY key, const char *subKey, DWORD, char *, DWORD, REGSAM 
     return ERROR_SUCCESS;
 }
 
-LONG RegQueryValueExA(HKEY key, const char *valueName, DWORD *reserved, DWORD *type, BYTE *data,
-                      DWORD *dataSize) {
+LONG QueryValue(HKEY key, const char *valueName, DWORD *reserved, DWORD *type, BYTE *data,
+                DWORD *dataSize) {
     Key self;
     if (!ResolveKey(key, &self)) return ERROR_INVALID_HANDLE;
     if ((self.access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
@@ -124,8 +143,8 @@ LONG RegQueryValueExA(HKEY key, const char *valueName, DWORD *reserved, DWORD *t
     return fits ? ERROR_SUCCESS : ERROR_MORE_DATA;
 }
 
-LONG RegSetValueExA(HKEY key, const char *valueName, DWORD reserved, DWORD type, const BYTE *data,
-                    DWORD dataSize) {
+LONG SetValue(HKEY key, const char *valueName, DWORD reserved, DWORD type, const BYTE *data,
+              DWORD dataSize) {
     Key self;
     if (!ResolveKey(key, &self)) return ERROR_INVALID_HANDLE;
     if ((self.access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
@@ -143,4 +162,28 @@ LONG RegSetValueExA(HKEY key, const char *valueName, DWORD reserved, DWORD type,
     return ApplyWrite(std::move(write), nullptr, &failure) ? ERROR_SUCCESS : WriteStatus(failure);
 }
 
-LONG RegCloseKey(HKEY key) { return CloseKeyHandle(key); }
+}  // namespace
+
+LONG RegOpenKeyExA(HKEY key, const char *subKey, DWORD, REGSAM access, HKEY *result) noexcept {
+    return Guarded(kRegistryRead, [&] { return OpenKey(key, subKey, access, result); });
+}
+
+LONG RegCreateKeyExA(HKEY key, const char *subKey, DWORD, char *, DWORD, REGSAM access,
+                     const void *, HKEY *result, DWORD *disposition) noexcept {
+    return Guarded(kRegistryCommit,
+                   [&] { return CreateKey(key, subKey, access, result, disposition); });
+}
+
+LONG RegQueryValueExA(HKEY key, const char *valueName, DWORD *reserved, DWORD *type, BYTE *data,
+                      DWORD *dataSize) noexcept {
+    return Guarded(kRegistryRead,
+                   [&] { return QueryValue(key, valueName, reserved, type, data, dataSize); });
+}
+
+LONG RegSetValueExA(HKEY key, const char *valueName, DWORD reserved, DWORD type, const BYTE *data,
+                    DWORD dataSize) noexcept {
+    return Guarded(kRegistryCommit,
+                   [&] { return SetValue(key, valueName, reserved, type, data, dataSize); });
+}
+
+LONG RegCloseKey(HKEY key) noexcept { return CloseKeyHandle(key); }

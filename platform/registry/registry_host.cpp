@@ -1,6 +1,7 @@
 #include "platform/registry/registry_host.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/registry/registry_state.h"
@@ -15,13 +16,30 @@ void CopyText(char *to, size_t capacity, const std::string &text) {
 
 }  // namespace
 
-void QuilletRegistryBeginBatch(void) { BeginBatch(); }
+// Memory that ran out is recorded as a failure of the step, as a file that
+// could not be read or written would be: no exception leaves the library.
+void QuilletRegistryBeginBatch(void) noexcept {
+    try {
+        BeginBatch();
+    } catch (const std::bad_alloc &) {
+        RefuseBatch();
+        RecordOutOfMemory(kRegistryRead);
+    }
+}
 
-int QuilletRegistryCommitBatch(void) { return CommitBatch() ? 1 : 0; }
+int QuilletRegistryCommitBatch(void) noexcept {
+    try {
+        return CommitBatch() ? 1 : 0;
+    } catch (const std::bad_alloc &) {
+        AbortBatch();
+        RecordOutOfMemory(kRegistryCommit);
+        return 0;
+    }
+}
 
-void QuilletRegistryAbortBatch(void) { AbortBatch(); }
+void QuilletRegistryAbortBatch(void) noexcept { AbortBatch(); }
 
-int QuilletRegistryTakeFailure(int step, QuilletRegistryFailure *failure) {
+int QuilletRegistryTakeFailure(int step, QuilletRegistryFailure *failure) noexcept {
     if (failure == nullptr || (step != kRegistryRead && step != kRegistryCommit)) return 0;
     HiveFailure taken;
     std::string path;
@@ -33,10 +51,14 @@ int QuilletRegistryTakeFailure(int step, QuilletRegistryFailure *failure) {
     return 1;
 }
 
-int QuilletRegistryLocation(char *path, size_t capacity) {
-    std::string located;
-    if (path == nullptr || capacity == 0 || !LocateHive(&located) || located.size() >= capacity)
+int QuilletRegistryLocation(char *path, size_t capacity) noexcept {
+    try {
+        std::string located;
+        if (path == nullptr || capacity == 0 || !LocateHive(&located) || located.size() >= capacity)
+            return 0;
+        CopyText(path, capacity, located);
+        return 1;
+    } catch (const std::bad_alloc &) {
         return 0;
-    CopyText(path, capacity, located);
-    return 1;
+    }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What the host asks of the registry library beyond the five calls: batches
 // around a plug-in call, the failures the plug-in could not report, and
-// where the hive file is.
+// where the hive file is. No exception leaves them: memory that runs out
+// is recorded as a failure of the step it stopped.
 #include <cstddef>
 
 #include "platform/registry/registry_export.h"
@@ -11,13 +12,13 @@
 // file holding only the values that differ from the snapshot, applied to
 // the file as it is then. A batch begun while one is open replaces it. A
 // snapshot that cannot be read is recorded as a read failure at once.
-QUILLET_REGISTRY_EXPORT void QuilletRegistryBeginBatch(void);
+QUILLET_REGISTRY_EXPORT void QuilletRegistryBeginBatch(void) noexcept;
 // 1 when the changes were committed or there were none; 0 when the commit
 // failed or a write in the batch was refused (recorded either way). Without
 // a batch: 1.
-QUILLET_REGISTRY_EXPORT int QuilletRegistryCommitBatch(void);
+QUILLET_REGISTRY_EXPORT int QuilletRegistryCommitBatch(void) noexcept;
 // Drops the batch's writes.
-QUILLET_REGISTRY_EXPORT void QuilletRegistryAbortBatch(void);
+QUILLET_REGISTRY_EXPORT void QuilletRegistryAbortBatch(void) noexcept;
 
 enum QuilletRegistryStep { kQuilletRegistryRead = 0, kQuilletRegistryCommit = 1 };
 
@@ -34,8 +35,8 @@ struct QuilletRegistryFailure {
 // The last failure of a read or of a commit (a write outside a batch is
 // committed at once) since it was last taken: 1 and *failure filled, or 0.
 // Taking it clears it.
-QUILLET_REGISTRY_EXPORT int QuilletRegistryTakeFailure(int step, QuilletRegistryFailure *failure);
+QUILLET_REGISTRY_EXPORT int QuilletRegistryTakeFailure(int step, QuilletRegistryFailure *failure) noexcept;
 
 // The hive file's path: 1, or 0 when no variable gives a place or it does
 // not fit `capacity`.
-QUILLET_REGISTRY_EXPORT int QuilletRegistryLocation(char *path, size_t capacity);
+QUILLET_REGISTRY_EXPORT int QuilletRegistryLocation(char *path, size_t capacity) noexcept;

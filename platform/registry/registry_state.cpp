@@ -1,6 +1,8 @@
 #include "platform/registry/registry_state.h"
 
+#include <cerrno>
 #include <map>
+#include <new>
 #include <utility>
 
 #include "platform/registry/hive_commit.h"
@@ -122,6 +124,7 @@ bool LocateHive(std::string *path) {
 bool CurrentView(RegistryView *view, bool *noPlace) {
     *noPlace = false;
     if (batch.open) {
+        if (!batch.base) return false;  // its start ran out of memory (recorded)
         view->base = batch.base;
         view->pending = &batch.writes;
         *noPlace = batch.path.empty();
@@ -145,7 +148,9 @@ bool ApplyWrite(PendingWrite write, bool *keyExisted, HiveFailure *failure) {
     RegistryView view;
     bool noPlace = false;
     if (!CurrentView(&view, &noPlace) || noPlace) {
-        *failure = noPlace ? HiveFailureOf(kHiveNoPlace) : view.base->failure;
+        *failure = noPlace      ? HiveFailureOf(kHiveNoPlace)
+                   : view.base ? view.base->failure
+                               : HiveFailureOf(kHiveCannotRead, ENOMEM);
         RecordFailure(kRegistryCommit, *failure);
         batch.refused = batch.open;
         return false;
@@ -187,7 +192,13 @@ bool CommitBatch() {
     return false;
 }
 
-void AbortBatch() { batch = Batch{}; }
+void AbortBatch() noexcept { batch = Batch{}; }
+
+void RefuseBatch() noexcept {
+    batch = Batch{};
+    batch.open = true;
+    batch.refused = true;
+}
 
 void RecordFailure(RegistryStep step, const HiveFailure &failure) {
     Recorded &slot = recorded[step];
@@ -196,16 +207,28 @@ void RecordFailure(RegistryStep step, const HiveFailure &failure) {
     if (!LocateHive(&slot.path)) slot.path.clear();
 }
 
+void RecordOutOfMemory(RegistryStep step) noexcept {
+    Recorded &slot = recorded[step];
+    slot.present = true;
+    slot.failure = HiveFailureOf(step == kRegistryRead ? kHiveCannotRead : kHiveCannotWrite, ENOMEM);
+    try {
+        if (!LocateHive(&slot.path)) slot.path.clear();
+    } catch (const std::bad_alloc &) {
+        slot.path.clear();
+    }
+    batch.refused = batch.open;
+}
+
 void RefuseWrite() {
     if (recorded[kRegistryRead].present) recorded[kRegistryCommit] = recorded[kRegistryRead];
     batch.refused = batch.open;
 }
 
-bool TakeFailure(RegistryStep step, HiveFailure *failure, std::string *path) {
+bool TakeFailure(RegistryStep step, HiveFailure *failure, std::string *path) noexcept {
     Recorded &slot = recorded[step];
     if (!slot.present) return false;
     *failure = slot.failure;
-    *path = slot.path;
+    *path = std::move(slot.path);
     slot = Recorded{};
     return true;
 }

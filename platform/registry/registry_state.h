@@ -47,11 +47,16 @@ void RefuseWrite();
 void BeginBatch();
 // True when the batch's changes were committed, or there were none.
 bool CommitBatch();
-void AbortBatch();
+void AbortBatch() noexcept;
+// A batch that could not begin: until its end, reads fail and writes are
+// refused.
+void RefuseBatch() noexcept;
 
 void RecordFailure(RegistryStep step, const HiveFailure &failure);
+// Records that memory ran out in a call of that step.
+void RecordOutOfMemory(RegistryStep step) noexcept;
 // The last failure of that step since it was taken, with the hive's path;
 // false when there is none. Taking it clears it.
-bool TakeFailure(RegistryStep step, HiveFailure *failure, std::string *path);
+bool TakeFailure(RegistryStep step, HiveFailure *failure, std::string *path) noexcept;
 // The hive's path; false when no variable gives a place.
 bool LocateHive(std::string *path);

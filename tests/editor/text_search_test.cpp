@@ -2,6 +2,7 @@
 // case, going round the end of the text once.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <optional>
 #include <string>
 
@@ -71,6 +72,45 @@ TEST(TextSearch, OneLineIsSearchedRoundOnce) {
     EXPECT_EQ(FindText(model, "a", {0, 0}, back)->at, (TextPosition{0, 4}));
     EXPECT_EQ(FindText(model, "a", {0, 4}, back)->at, (TextPosition{0, 2}));
     EXPECT_FALSE(FindText(model, "b", {0, 2}, back));
+}
+
+// Without case, a needle beyond ASCII matches letters of any script in
+// either case, character by character: the match's length is its own bytes.
+TEST(TextSearch, FoldsCaseBeyondAscii) {
+    const char *previous = std::setlocale(LC_CTYPE, "C.UTF-8");
+    ASSERT_NE(previous, nullptr) << "no C.UTF-8 locale";
+    const editor::EditorModel model =
+        editor::testing::LoadedModel("\xce\xb1\xce\x92\xce\x93 \xc3\x89T\xc3\x89\n"   // αΒΓ ÉTÉ
+                                     "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82\n"  // Привет
+                                     "\xff bad \xc3\xa9t\xc3\xa9\n");                  // a stray byte, été
+    const struct {
+        const char *needle;
+        TextPosition from;
+        bool caseSensitive;
+        bool reverse;
+        std::optional<TextPosition> found;
+        int length;
+    } kWideCases[] = {
+        {"\xce\x91\xce\xb2\xce\xb3", {0, 0}, false, false, TextPosition{0, 0}, 6},  // Αβγ
+        {"\xce\x91\xce\xb2\xce\xb3", {0, 0}, true, false, std::nullopt, 0},
+        {"\xc3\xa9t\xc3\xa9", {0, 0}, false, false, TextPosition{0, 7}, 5},           // été
+        {"\xc3\xa9t\xc3\xa9", {0, 8}, false, false, TextPosition{2, 6}, 5},
+        {"\xc3\xa9t\xc3\xa9", {2, 6}, false, true, TextPosition{0, 7}, 5},
+        {"\xd0\xbf\xd0\xa0\xd0\x98", {0, 0}, false, false, TextPosition{1, 0}, 6},  // пРИ
+        {"\xd0\xb2\xd0\x95\xd1\x82", {2, 0}, false, true, TextPosition{1, 6}, 6},   // вЕт
+        {"\xce\xb3 \xc3\xa9", {0, 0}, false, false, TextPosition{0, 4}, 5},           // γ é
+    };
+    for (const auto &c : kWideCases) {
+        SearchOptions options;
+        options.caseSensitive = c.caseSensitive;
+        options.reverse = c.reverse;
+        const std::optional<SearchMatch> match = FindText(model, c.needle, c.from, options);
+        ASSERT_EQ(match.has_value(), c.found.has_value()) << c.needle;
+        if (!match) continue;
+        EXPECT_EQ(match->at, *c.found) << c.needle;
+        EXPECT_EQ(match->length, c.length) << c.needle;
+    }
+    std::setlocale(LC_CTYPE, "C");
 }
 
 }  // namespace

@@ -135,10 +135,7 @@ TEST_F(TerminalEditor, RedrawsForANewSize) {
 TEST_F(TerminalEditor, AFatalSignalLeavesTheTerminalUsable) {
     for (const int signal : {SIGTERM, SIGSEGV}) {
         OpenSample();
-        const std::string shell = terminal->PaneValue("#{pane_pid}");
-        const std::string children = ReadBytes("/proc/" + shell + "/task/" + shell + "/children");
-        ASSERT_FALSE(children.empty());
-        ASSERT_EQ(kill(std::stoi(children), signal), 0);
+        SendSignal(signal);
         terminal->WaitFor("quillet-edit exited with " + std::to_string(128 + signal));
         const std::string screen = terminal->WaitFor("end of settings");
         EXPECT_EQ(terminal->PaneValue("#{alternate_on}"), "0");

@@ -3,6 +3,7 @@
 // with settings of the test's own. When the editor ends, the pane says how
 // and shows the terminal's settings (stty -a).
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <optional>
@@ -42,6 +43,14 @@ protected:
         terminal->WaitFor("Plug-in commands");
         terminal->Keys({"Enter"});
         return terminal->WaitFor("<!-- ... -->");
+    }
+
+    // Sends `signal` to the editor (the child of the pane's shell).
+    void SendSignal(int signal) const {
+        const std::string shell = terminal->PaneValue("#{pane_pid}");
+        const std::string children = ReadBytes("/proc/" + shell + "/task/" + shell + "/children");
+        ASSERT_FALSE(children.empty()) << "the editor is not running";
+        ASSERT_EQ(kill(std::stoi(children), signal), 0);
     }
 
     std::string registry() const { return (folder.path() / "registry.reg").string(); }

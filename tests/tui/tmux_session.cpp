@@ -49,6 +49,14 @@ void TmuxSession::Type(const std::string &text) const {
     Tmux({"send-keys", "-t", "edit", "-l", text});
 }
 
+void TmuxSession::Paste(const std::string &text) const {
+    // Through standard input: a command line would be too short for a long text.
+    const ProgramResult loaded =
+        RunProgram({"tmux", "-L", socket_, "load-buffer", "-b", "pasted", "-"}, text);
+    if (loaded.exitStatus != 0) throw std::runtime_error("tmux load-buffer: " + loaded.err);
+    Tmux({"paste-buffer", "-p", "-d", "-b", "pasted", "-t", "edit"});
+}
+
 void TmuxSession::Resize(int width, int height) const {
     Tmux(
         {"resize-window", "-t", "edit", "-x", std::to_string(width), "-y", std::to_string(height)});

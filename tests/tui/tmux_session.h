@@ -21,6 +21,9 @@ public:
     void Keys(const std::vector<std::string> &keys) const;
     // Text typed as it is.
     void Type(const std::string &text) const;
+    // Text pasted as a terminal pastes it: bracketed when the program asked
+    // for that, line feeds sent as carriage returns.
+    void Paste(const std::string &text) const;
     void Resize(int width, int height) const;
     // A value of the pane, by its tmux format ("#{alternate_on}").
     std::string PaneValue(const std::string &format) const;

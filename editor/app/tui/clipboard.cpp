@@ -46,6 +46,17 @@ Clip CopyBlock(const editor::EditorModel &model) {
     return clip;
 }
 
+Clip StreamClipOf(std::string_view text) {
+    Clip clip;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find_first_of("\r\n", start);
+        clip.rows.emplace_back(text.substr(start, end - start));
+        if (end == std::string_view::npos) return clip;
+        start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+    }
+}
+
 bool Pastable(const Clip &clip) {
     return std::none_of(clip.rows.begin(), clip.rows.end(), [](const std::string &row) {
         return row.find_first_of("\r\n") != std::string::npos;

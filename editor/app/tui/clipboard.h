@@ -4,6 +4,7 @@
 // line breaks split lines); a column block as a rectangle, each row into the
 // next line at the cursor's column (lines are added past the end).
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/model/editor_model.h"
@@ -16,6 +17,8 @@ struct Clip {
     bool empty() const { return rows.empty(); }
 };
 
+// Text from outside as a stream clip: CR LF, CR and LF each break a line.
+Clip StreamClipOf(std::string_view text);
 // The marked block's text; an empty clip when none is marked. A column
 // block's rows are padded to its width.
 Clip CopyBlock(const editor::EditorModel &model);

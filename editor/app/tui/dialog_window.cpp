@@ -27,6 +27,7 @@ public:
             if (items_[i].Type == DI_EDIT) {
                 fields_[i].emplace(hosting::ItemText(items_[i]), items_[i].X2 - items_[i].X1 + 1,
                                    std::min<size_t>(request.fieldRoom, kDialogItemDataSize - 1));
+                if ((items_[i].Flags & kSelectedOnEntry) != 0) fields_[i]->SelectAll();
             }
             if (items_[i].Focus != 0 && Focusable(items_[i]) && focus_ < 0)
                 focus_ = static_cast<int>(i);
@@ -93,6 +94,11 @@ private:
         case KeyCode::Text:
             if (!field.Type(key.text)) beep();
             break;
+        case KeyCode::Paste:
+            // A field holds one line: the paste's first.
+            if (!field.Type(std::string_view(key.text).substr(0, key.text.find_first_of("\r\n"))))
+                beep();
+            break;
         default: break;
         }
     }
@@ -157,8 +163,10 @@ private:
     }
 
     void DrawField(int y, int x, const EditField &field, bool focused) const {
-        const attr_t attr = focused ? A_REVERSE : A_UNDERLINE;
-        FillCells(y, x, field.width(), attr);
+        const attr_t fill = focused ? A_REVERSE : A_UNDERLINE;
+        // A marked text stands out of the field: not reversed, in bold.
+        const attr_t attr = focused && field.selected() ? A_BOLD : fill;
+        FillCells(y, x, field.width(), fill);
         const std::string &text = field.text();
         int cell = 0;
         for (int pos = 0; pos < static_cast<int>(text.size());) {

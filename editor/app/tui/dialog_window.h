@@ -5,6 +5,7 @@
 // presses a button or focuses a field (a label's hotkey focuses the field
 // after it), Enter presses the focused button or else the default one, Esc
 // cancels.
+#include <cstdint>
 #include <functional>
 
 #include "editor/hosting/host_ui.h"
@@ -15,6 +16,9 @@ namespace quillet::app::tui {
 // type no plug-in record uses. Selected is 1 when checked; Space, or Alt
 // with its hotkey, turns it over.
 constexpr int kCheckBoxItem = 0x1000;
+// And an edit field whose text is marked when the dialog opens (a flag no
+// plug-in record uses): typing replaces it, an arrow keeps it.
+constexpr uint32_t kSelectedOnEntry = 0x40000000;
 
 // Index of the button pressed, or -1 when cancelled. Every edit item's Data
 // holds its field's text on return. `redrawBehind` redraws the screen under

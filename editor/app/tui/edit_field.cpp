@@ -15,6 +15,12 @@ EditField::EditField(std::string_view text, int width, size_t maxBytes)
 int EditField::cursorColumn() const { return CellOf(text_, cursor_) - scroll_; }
 
 bool EditField::Type(std::string_view bytes) {
+    if (selected_) {
+        if (bytes.size() > maxBytes_) return false;
+        text_.clear();
+        cursor_ = 0;
+        selected_ = false;
+    }
     if (text_.size() + bytes.size() > maxBytes_) return false;
     text_.insert(static_cast<size_t>(cursor_), bytes);
     cursor_ += static_cast<int>(bytes.size());
@@ -23,26 +29,31 @@ bool EditField::Type(std::string_view bytes) {
 }
 
 void EditField::Left() {
+    selected_ = false;
     if (cursor_ > 0) cursor_ = PreviousPosition(text_, cursor_);
     Reveal();
 }
 
 void EditField::Right() {
+    selected_ = false;
     if (cursor_ < static_cast<int>(text_.size())) cursor_ = NextPosition(text_, cursor_);
     Reveal();
 }
 
 void EditField::Home() {
+    selected_ = false;
     cursor_ = 0;
     Reveal();
 }
 
 void EditField::End() {
+    selected_ = false;
     cursor_ = static_cast<int>(text_.size());
     Reveal();
 }
 
 void EditField::Backspace() {
+    if (ClearSelected()) return;
     if (cursor_ == 0) return;
     const int start = PreviousPosition(text_, cursor_);
     text_.erase(static_cast<size_t>(start), static_cast<size_t>(cursor_ - start));
@@ -51,10 +62,20 @@ void EditField::Backspace() {
 }
 
 void EditField::Delete() {
+    if (ClearSelected()) return;
     if (cursor_ >= static_cast<int>(text_.size())) return;
     const int end = NextPosition(text_, cursor_);
     text_.erase(static_cast<size_t>(cursor_), static_cast<size_t>(end - cursor_));
     Reveal();
+}
+
+bool EditField::ClearSelected() {
+    if (!selected_) return false;
+    selected_ = false;
+    text_.clear();
+    cursor_ = 0;
+    Reveal();
+    return true;
 }
 
 // The cursor may stand just past the text, so that cell must fit the view

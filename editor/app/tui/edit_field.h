@@ -21,6 +21,11 @@ public:
     int cursorColumn() const;
     int width() const { return width_; }
 
+    // The whole text marked: typing replaces it, Backspace or Delete clears
+    // it, a move unmarks it and keeps it.
+    void SelectAll() { selected_ = !text_.empty(); }
+    bool selected() const { return selected_; }
+
     // False (nothing typed) when the text would not fit.
     bool Type(std::string_view bytes);
     void Left();
@@ -32,12 +37,15 @@ public:
 
 private:
     void Reveal();
+    // Clears a marked text; false when none was marked.
+    bool ClearSelected();
 
     std::string text_;
     int width_;
     size_t maxBytes_;
     int cursor_ = 0;
     int scroll_ = 0;
+    bool selected_ = false;
 };
 
 }  // namespace quillet::app::tui

@@ -7,6 +7,7 @@
 #include "editor/app/io/opened_file.h"
 #include "editor/app/tui/curses.h"
 #include "editor/app/tui/editor_session.h"
+#include "editor/app/tui/file_shape.h"
 #include "editor/app/tui/glyphs.h"
 #include "editor/app/tui/terminal.h"
 #include "editor/app/tui/terminal_ui.h"
@@ -18,7 +19,9 @@ int RunEditor(PluginHost &host, const std::string &path, int tabSize) {
     tui::FileOnDisk onDisk;
     if (!FileIsMissing(path)) {
         const OpenedFile file = OpenRegularFile(path, Locking::None);
-        if (!model.LoadBuffer(ReadAllBytes(file.file.get(), file.status, path))) {
+        editor::ByteBuffer bytes = ReadAllBytes(file.file.get(), file.status, path);
+        onDisk.shape = tui::ShapeOf(bytes.view());
+        if (!model.LoadBuffer(std::move(bytes))) {
             throw CommandError("cannot edit " + path +
                                ": more lines, or a longer line, than it can count");
         }

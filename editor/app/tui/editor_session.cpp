@@ -17,9 +17,12 @@
 #include "editor/app/tui/cursor_motion.h"
 #include "editor/app/tui/glyphs.h"
 #include "editor/app/tui/help_screen.h"
+#include "editor/app/tui/key_table.h"
 #include "editor/app/tui/line_cells.h"
+#include "editor/app/tui/recovery_file.h"
 #include "editor/app/tui/menu_window.h"
 #include "editor/app/tui/selection.h"
+#include "editor/app/tui/terminal.h"
 #include "editor/app/tui/terminal_ui.h"
 #include "editor/text/utf8_chars.h"
 
@@ -60,8 +63,32 @@ EditorSession::EditorSession(PluginHost &host, std::string path, editor::EditorM
     : host_(host), onDisk_(std::move(onDisk)), model_(std::move(model)),
       newFile_(!onDisk_.status) {
     SetPath(std::move(path));
+    view_.newFile = newFile_;
+    view_.mixedEndings = onDisk_.shape.mixedEndings;
     if (!onDisk_.status) view_.message = "new file: it is written when saved";
+    if (onDisk_.shape.looksBinary)
+        view_.message =
+            "the file looks binary (it holds NUL bytes); it is saved back byte for byte";
+    if (const std::optional<LeftRecovery> left = FindRecoveryFiles(path_)) {
+        view_.message = "unsaved text of an ended session is in " + BaseName(left->name);
+        if (left->count > 1) view_.message += " (and " + std::to_string(left->count - 1) + " more)";
+    }
     Report(host_.CheckSettings());
+}
+
+std::string EditorSession::KeepUnsavedText(int signal) noexcept {
+    if (!model_.Modified()) return {};
+    const mode_t mode = onDisk_.status ? onDisk_.status->st_mode & 07777 : S_IRUSR | S_IWUSR;
+    std::string error;
+    const std::optional<std::string> kept = WriteRecoveryFile(path_, mode, model_, error);
+    try {
+        const char *name = sigabbrev_np(signal);
+        const std::string why = std::string("ended by SIG") + (name != nullptr ? name : "?");
+        if (kept) return why + ": unsaved changes kept in " + *kept;
+        return why + ": unsaved changes lost: " + error;
+    } catch (const std::exception &) {
+        return {};
+    }
 }
 
 void EditorSession::SetPath(std::string path) {
@@ -71,6 +98,7 @@ void EditorSession::SetPath(std::string path) {
 }
 
 void EditorSession::Run() {
+    OnEndingSignal([this](int signal) { return KeepUnsavedText(signal); });
     while (!done_) {
         RevealCursor(model_, view_);
         Redraw();
@@ -78,6 +106,7 @@ void EditorSession::Run() {
         view_.message.clear();
         Handle(key);
     }
+    OnEndingSignal(nullptr);
 }
 
 void EditorSession::Redraw() { DrawEditorScreen(model_, view_); }
@@ -85,59 +114,43 @@ void EditorSession::Redraw() { DrawEditorScreen(model_, view_); }
 void EditorSession::Handle(const Key &key) {
     typingBefore_ = typing_;
     typing_.End();
-    if (key.IsMovement()) return Move(key);
-    view_.cursorCell = -1;
-    if (HandleEdit(key)) return;
-    if (key.IsFunction(1) || (key.alt && key.Is(KeyCode::Text) && key.text == "h")) {
-        ShowHelpScreen([this] { Redraw(); });
-    } else if ((key.IsFunction(2) && key.shift) || key.IsControl('o')) {
-        SaveAs();
-    } else if (key.IsFunction(2) || key.IsControl('s')) {
-        Save();
-    } else if ((key.IsFunction(7) && key.shift) || key.IsFunction(3)) {
-        Search(false);
-    } else if (key.IsFunction(7) || key.IsControl('f')) {
-        Search(true);
-    } else if ((key.IsFunction(8) && key.alt) || key.IsControl('g')) {
-        GoToLine();
-    } else if (key.IsControl('b')) {
-        ToggleColumnSelection();
-    } else if (key.IsFunction(9)) {
-        OpenConfigurationMenu();
-    } else if (key.IsFunction(11) || key.IsControl('p')) {
-        OpenPluginMenu();
-    } else if (key.IsFunction(10) || key.Is(KeyCode::Escape) || key.IsControl('q')) {
-        Quit();
+    const Command command = CommandFor(key);
+    if (command != Command::Move) view_.cursorCell = -1;
+    switch (command) {
+    case Command::Move: Move(key); break;
+    case Command::GoTo: GoToLine(); break;
+    case Command::MarkColumn: ToggleColumnSelection(); break;
+    case Command::Copy: Copy(); break;
+    case Command::Cut: Cut(); break;
+    case Command::Paste: Paste(); break;
+    case Command::Edit: Edit(key); break;
+    case Command::DeleteLine: DeleteLine(); break;
+    case Command::Undo: Undo(); break;
+    case Command::Redo: Redo(); break;
+    case Command::Search: Search(true); break;
+    case Command::SearchAgain: Search(false); break;
+    case Command::Replace: Replace(); break;
+    case Command::PluginCommands: OpenPluginMenu(); break;
+    case Command::Configuration: OpenConfigurationMenu(); break;
+    case Command::Save: Save(); break;
+    case Command::SaveAs: SaveAs(); break;
+    case Command::Quit: Quit(); break;
+    case Command::Help: ShowHelpScreen([this] { Redraw(); }); break;
+    case Command::MarkStream:
+    case Command::None: break;
     }
 }
 
-bool EditorSession::HandleEdit(const Key &key) {
-    if (key.IsControl('z') && !key.shift) {
-        Undo();
-    } else if (key.IsControl('z') || key.IsControl('r')) {
-        Redo();
-    } else if (key.IsControl('y')) {
-        DeleteLine();
-    } else if ((key.Is(KeyCode::Insert) && key.control) || key.IsControl('c')) {
-        Copy();
-    } else if ((key.Is(KeyCode::Delete) && key.shift) || key.IsControl('x')) {
-        Cut();
-    } else if ((key.Is(KeyCode::Insert) && key.shift) || key.IsControl('v')) {
-        Paste();
-    } else if (key.Is(KeyCode::Text) && !key.alt) {
-        Type(key.text);
-    } else if (key.Is(KeyCode::Tab)) {
-        Type("\t");
-    } else if (key.Is(KeyCode::Backspace)) {
-        Backspace();
-    } else if (key.Is(KeyCode::Delete)) {
-        Delete();
-    } else if (key.Is(KeyCode::Enter)) {
-        Enter();
-    } else {
-        return false;
+void EditorSession::Edit(const Key &key) {
+    switch (key.code) {
+    case KeyCode::Paste: PasteText(key.text); break;
+    case KeyCode::Text: Type(key.text); break;
+    case KeyCode::Tab: Type("\t"); break;
+    case KeyCode::Backspace: Backspace(); break;
+    case KeyCode::Delete: Delete(); break;
+    case KeyCode::Enter: Enter(); break;
+    default: break;
     }
-    return true;
 }
 
 // Shift marks a stream block from where the marking began; Alt (with or
@@ -330,6 +343,15 @@ void EditorSession::Paste() {
     if (!PasteClip(model_, clipboard_)) view_.message = "the text cannot take the paste";
 }
 
+// A paste from the terminal arrives as it was copied: one edit, one undo
+// step, with no indent added.
+void EditorSession::PasteText(const std::string &text) {
+    if (text.empty()) return;
+    editor::ScopedUndoGroup group(model_);
+    RemoveMarkedBlock();
+    if (!PasteClip(model_, StreamClipOf(text))) view_.message = "the text cannot take the paste";
+}
+
 void EditorSession::Search(bool ask) {
     if (ask || lastSearch_.text.empty()) {
         const std::optional<SearchRequest> request = AskSearch(lastSearch_, [this] { Redraw(); });
@@ -340,10 +362,10 @@ void EditorSession::Search(bool ask) {
     // found last, still marked).
     editor::TextPosition from = model_.Cursor();
     const editor::Block &block = model_.CurrentBlock();
-    const bool onMatch =
-        block.kind == editor::BlockKind::Stream && block.startLine == from.line &&
-        block.endLine == from.line && block.startColumn == from.pos &&
-        block.endColumn - block.startColumn == static_cast<int>(lastSearch_.text.size());
+    // (A match without case may be longer or shorter than the text.)
+    const bool onMatch = block.kind == editor::BlockKind::Stream && block.startLine == from.line &&
+                         block.endLine == from.line && block.startColumn == from.pos &&
+                         block.endColumn > block.startColumn;
     if (onMatch && !lastSearch_.options.reverse) ++from.pos;
     const std::optional<SearchMatch> match =
         FindText(model_, lastSearch_.text, from, lastSearch_.options);
@@ -351,13 +373,95 @@ void EditorSession::Search(bool ask) {
         view_.message = "not found: " + lastSearch_.text;
         return;
     }
-    ForgetSelection();
-    model_.SetCursor(match->at);
-    model_.SetBlock({editor::BlockKind::Stream, match->at.line, match->at.pos, match->at.line,
-                     match->at.pos + match->length});
+    ShowMatch(*match);
     if (match->wrapped)
         view_.message = lastSearch_.options.reverse ? "search went on from the end"
                                                     : "search went on from the start";
+}
+
+void EditorSession::ShowMatch(const SearchMatch &match) {
+    ForgetSelection();
+    model_.SetCursor(match.at);
+    model_.SetBlock({editor::BlockKind::Stream, match.at.line, match.at.pos, match.at.line,
+                     match.at.pos + match.length});
+    // A match off the screen is brought toward its middle.
+    const int rows = TextRows();
+    if (match.at.line < view_.top || match.at.line >= view_.top + rows)
+        view_.top = std::max(0, match.at.line - rows / 2);
+}
+
+EditorSession::Answer EditorSession::AskAboutMatch() {
+    for (;;) {
+        view_.message = "Replace this? r: Replace, a: All, s: Skip, Esc: Cancel";
+        RevealCursor(model_, view_);
+        Redraw();
+        const Key key = ReadKey();
+        view_.message.clear();
+        if (key.Is(KeyCode::Escape)) return Answer::Cancel;
+        if (key.Is(KeyCode::Enter)) return Answer::Replace;
+        if (!key.Is(KeyCode::Text) || key.alt) continue;
+        switch (key.text[0]) {
+        case 'r':
+        case 'R': return Answer::Replace;
+        case 'a':
+        case 'A': return Answer::All;
+        case 's':
+        case 'S': return Answer::Skip;
+        case 'c':
+        case 'C': return Answer::Cancel;
+        default: break;
+        }
+    }
+}
+
+// From the cursor to the end of the text (or back to its start), without
+// going round: each match once.
+void EditorSession::Replace() {
+    const std::optional<ReplaceRequest> request =
+        AskReplace({lastSearch_, lastReplacement_}, [this] { Redraw(); });
+    if (!request || request->search.text.empty()) return;
+    lastSearch_ = request->search;
+    lastReplacement_ = request->replacement;
+    const SearchOptions &options = lastSearch_.options;
+    const std::string &with = lastReplacement_;
+    int replaced = 0;
+    bool all = false, cancelled = false;
+    editor::TextPosition from = model_.Cursor();
+    {
+        editor::ScopedUndoGroup group(model_);
+        for (;;) {
+            const std::optional<SearchMatch> match =
+                FindText(model_, lastSearch_.text, from, options);
+            if (!match || match->wrapped) break;
+            if (!all) ShowMatch(*match);
+            const Answer answer = all ? Answer::All : AskAboutMatch();
+            if (answer == Answer::Cancel) {
+                cancelled = true;
+                break;
+            }
+            if (answer == Answer::Skip) {
+                from = {match->at.line, options.reverse ? match->at.pos : match->at.pos + 1};
+                continue;
+            }
+            all = answer == Answer::All;
+            model_.ClearBlock();
+            if (!model_.DeleteText(match->at, match->length) ||
+                (!with.empty() && !model_.InsertText(match->at, with))) {
+                view_.message = "the text cannot take the replacement";
+                break;
+            }
+            ++replaced;
+            const int past = options.reverse ? 0 : static_cast<int>(with.size());
+            from = {match->at.line, match->at.pos + past};
+            model_.SetCursor(from);
+        }
+    }
+    ForgetSelection();
+    model_.ClearBlock();
+    if (!view_.message.empty()) return;
+    view_.message = (replaced == 0 && !cancelled ? "not found: " + lastSearch_.text
+                                                 : "replaced " + std::to_string(replaced)) +
+                    (cancelled ? " (cancelled)" : "");
 }
 
 void EditorSession::GoToLine() {

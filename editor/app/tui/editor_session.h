@@ -10,6 +10,7 @@
 #include "editor/app/host/plugin_host.h"
 #include "editor/app/tui/clipboard.h"
 #include "editor/app/tui/editor_view.h"
+#include "editor/app/tui/file_shape.h"
 #include "editor/app/tui/keys.h"
 #include "editor/app/tui/prompts.h"
 #include "editor/app/tui/terminal_ui.h"
@@ -21,6 +22,7 @@ namespace quillet::app::tui {
 // What the editor knows of the file it edits, as it was read or last saved.
 struct FileOnDisk {
     std::optional<struct stat> status;  // none for a new file
+    FileShape shape;                    // as it was opened
 };
 
 class EditorSession {
@@ -30,10 +32,13 @@ public:
     void Run();
 
 private:
+    // On a signal that ends the editor: the unsaved text into a recovery
+    // file; gives the line that says where (or why not).
+    std::string KeepUnsavedText(int signal) noexcept;
     void Redraw();
     void Handle(const Key &key);
-    // The editing keys; false when the key is none of them.
-    bool HandleEdit(const Key &key);
+    // Typing, Tab, Backspace, Delete, Enter and a paste from the terminal.
+    void Edit(const Key &key);
     void Move(const Key &key);
     void MarkColumns(const Key &key);
     void ToggleColumnSelection();
@@ -58,8 +63,17 @@ private:
     void Copy();
     void Cut();
     void Paste();
+    // A bracketed paste from the terminal.
+    void PasteText(const std::string &text);
     // Asks for the text and the way (or, with ask false, searches again).
     void Search(bool ask);
+    // Asks for the text, its replacement and the way, then for each match
+    // from the cursor on whether to replace it; all of it one undo step.
+    void Replace();
+    enum class Answer { Replace, All, Skip, Cancel };
+    Answer AskAboutMatch();
+    // Marks a match and brings it on screen.
+    void ShowMatch(const SearchMatch &match);
     void GoToLine();
     // Saves to the file; when that fails, offers to save elsewhere.
     bool Save();
@@ -102,6 +116,7 @@ private:
     TypingRun typingBefore_;  // the run as it stood before the key in hand
     Clip clipboard_;
     SearchRequest lastSearch_;
+    std::string lastReplacement_;
     bool done_ = false;
     bool newFile_ = false;  // the file did not exist when the session began
 };

@@ -32,12 +32,22 @@ int CursorCellOf(const editor::EditorModel &model, const ViewState &view) {
     return CellOnLine(model, cursor.line, cursor.pos);
 }
 
-// What holds for the whole file: its lines, its line ending, read-only.
+// What holds for the whole file: its lines, its line endings, a byte order
+// mark, a last line with no line break, read-only.
 std::string FileFacts(const editor::EditorModel &model, const ViewState &view) {
     const int lines = model.UserLineCount();
     std::string facts = std::to_string(lines) + (lines == 1 ? " line" : " lines");
-    facts += model.DominantEnding() == editor::LineEnding::CrLf ? "   CRLF" : "   LF";
+    if (view.mixedEndings)
+        facts += "   LF+CRLF";
+    else
+        facts += model.DominantEnding() == editor::LineEnding::CrLf ? "   CRLF" : "   LF";
+    if (model.HasByteOrderMark()) facts += "   BOM";
+    if (!view.newFile && !model.LineText(model.LineCount() - 1).empty())
+        facts += "   no final newline";
     if (view.readOnly) facts += "   read-only";
+    if (view.left > 0)
+        facts += (Utf8Display() ? "   \xc2\xab from column " : "   << from column ") +
+                 std::to_string(view.left + 1);
     return facts;
 }
 
@@ -78,7 +88,7 @@ void DrawOverflowMark(const editor::EditorModel &model, const ViewState &view, i
 }
 
 // The message of the last key, else the keys. A message too long for the
-// row keeps its end, where the reason stands.
+// row keeps its start, where it says what happened, and ends in "...".
 void DrawBottomLine(const ViewState &view) {
     if (view.message.empty()) {
         DrawText(LINES - 1, 0, kKeyHelp, COLS, A_NORMAL);
@@ -86,10 +96,12 @@ void DrawBottomLine(const ViewState &view) {
     }
     std::string_view shown = view.message;
     const bool cut = CellWidth(shown) > COLS;
-    while (!shown.empty() && CellWidth(shown) > COLS - 3)
-        shown.remove_prefix(static_cast<size_t>(NextPosition(shown, 0)));
-    const int x = cut ? DrawText(LINES - 1, 0, "...", COLS, A_BOLD) : 0;
-    DrawText(LINES - 1, x, shown, COLS - x, A_BOLD);
+    while (cut && !shown.empty() && CellWidth(shown) > COLS - 3) {
+        const int last = PreviousPosition(shown, static_cast<int>(shown.size()));
+        shown = shown.substr(0, static_cast<size_t>(last));
+    }
+    const int x = DrawText(LINES - 1, 0, shown, COLS, A_BOLD);
+    if (cut) DrawText(LINES - 1, x, "...", COLS - x, A_BOLD);
 }
 
 // Line and character column; the screen column too where tabs or wide

@@ -1,6 +1,7 @@
 #pragma once
 // The editor's screen: a status line on top (file, modified mark, line:col,
-// block kind, total lines, line ending, read-only), the text with line
+// block kind, total lines, line endings, byte order mark, a missing final
+// line break, read-only, how far the view is scrolled sideways), the text with line
 // numbers, the marked block in reverse, a mark at the right edge of a line
 // that runs on past it, and at the bottom a line of keys, or the message
 // of the last key.
@@ -20,6 +21,8 @@ struct ViewState {
     // end. -1: the first cell of the cursor's character.
     int cursorCell = -1;
     bool readOnly = false;  // the file may not be written by this user
+    bool newFile = false;   // it did not exist: a save ends its last line
+    bool mixedEndings = false;  // it was opened with both LF and CR LF breaks
     std::string message;    // shown on the bottom line, for the keys, until the next key
 };
 

@@ -1,12 +1,18 @@
 #include "editor/app/tui/keys.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <cwchar>
-#include <stdexcept>
 #include <string_view>
 
 #include "editor/app/tui/curses.h"
+#include "editor/app/tui/terminal.h"
 
 namespace quillet::app::tui {
 namespace {
@@ -100,6 +106,49 @@ int NextByte() {
     return c;
 }
 
+constexpr int kPasteStart = 200;
+constexpr std::string_view kPasteEnd = "\033[201~";
+// How long a paste may pause before it is taken as ended without its mark.
+constexpr int kPastePauseMs = 2000;
+// What curses can take back of the bytes read past a paste's end.
+constexpr size_t kMostKeysAfterPaste = 64;
+
+// The text of a bracketed paste, up to its end mark, as the terminal sent
+// its bytes. They are read from the terminal in large pieces, not through
+// curses one key at a time: curses holds no byte past the start mark, as it
+// reads one at a time and the mark's last byte has just been taken.
+Key ReadPaste() {
+    Key key = Make(KeyCode::Paste);
+    std::string &text = key.text;
+    char piece[64 * 1024];
+    for (;;) {
+        pollfd ready{STDIN_FILENO, POLLIN, 0};
+        const int polled = poll(&ready, 1, kPastePauseMs);
+        const ssize_t got = polled > 0 ? read(STDIN_FILENO, piece, sizeof piece) : polled;
+        if (got < 0 && errno == EINTR) {
+            // A signal that ends the editor ends it now; any other, and
+            // the paste goes on.
+            ActOnEndingSignal();
+            continue;
+        }
+        if (got <= 0) break;
+        const size_t searchFrom =
+            text.size() < kPasteEnd.size() ? 0 : text.size() - kPasteEnd.size();
+        text.append(piece, static_cast<size_t>(got));
+        const size_t end = text.find(kPasteEnd, searchFrom);
+        if (end != std::string::npos) {
+            // Keys typed right after the paste go back to curses, last first.
+            const size_t after = end + kPasteEnd.size();
+            const size_t kept = std::min(text.size() - after, kMostKeysAfterPaste);
+            for (size_t i = after + kept; i > after; --i)
+                ungetch(static_cast<unsigned char>(text[i - 1]));
+            text.resize(end);
+            break;
+        }
+    }
+    return key;
+}
+
 // The rest of ESC [ ... or ESC O ...: numbers separated by ';', then a final
 // character.
 Key ReadSequence() {
@@ -117,6 +166,7 @@ Key ReadSequence() {
             if (++count > 4) return {};
         } else if (c == '~') {
             if (params[0] == 27 && count == 3) return ModifiedCharacter(params[2], params[1]);
+            if (params[0] == kPasteStart && count == 1) return ReadPaste();
             return TildeKey(params[0], count >= 2 ? params[1] : 1);
         } else if (c == 'u') {
             return ModifiedCharacter(params[0], count >= 2 ? params[1] : 1);
@@ -245,15 +295,16 @@ bool Key::IsMovement() const {
 
 Key ReadKey() {
     // A blocking read fails only when interrupted, or for good when the
-    // terminal is gone.
+    // terminal is gone: then the editor ends as on a hang-up.
     constexpr int kFailuresBeforeGivingUp = 1000;
     int failures = 0;
     for (;;) {
+        ActOnEndingSignal();
         wint_t character = 0;
         const int kind = get_wch(&character);
         if (kind == ERR) {
-            if (++failures == kFailuresBeforeGivingUp)
-                throw std::runtime_error("lost the terminal");
+            ActOnEndingSignal();
+            if (++failures == kFailuresBeforeGivingUp) EndOnSignal(SIGHUP);
             continue;
         }
         failures = 0;

@@ -28,6 +28,7 @@ enum class KeyCode {
     Control,   // Ctrl+letter; `number` is the letter, 'a' to 'z' (`shift` as
                // terminals that report it send it)
     Resize,
+    Paste,  // a bracketed paste; `text` holds its bytes as the terminal sent them
 };
 
 struct Key {

@@ -63,24 +63,53 @@ std::optional<std::string> Run(PromptItems &prompt, const std::function<void()> 
     return std::string(hosting::ItemText(prompt.items[prompt.field]));
 }
 
+// The search's check boxes from `row` on, as `options` has them.
+std::vector<FarDialogItem> SearchBoxes(int row, const SearchOptions &options) {
+    std::vector<FarDialogItem> boxes = {
+        Item(DI_TEXT, 0, row, 0, row, "", DIF_SEPARATOR),
+        Item(kCheckBoxItem, 5, row + 1, 0, row + 1, "&Case sensitive"),
+        Item(kCheckBoxItem, 5, row + 2, 0, row + 2, "&Reverse search"),
+    };
+    boxes[1].Selected = options.caseSensitive ? 1 : 0;
+    boxes[2].Selected = options.reverse ? 1 : 0;
+    return boxes;
+}
+
+SearchOptions OptionsOf(const FarDialogItem *caseBox) {
+    SearchOptions options;
+    options.caseSensitive = caseBox[0].Selected != 0;
+    options.reverse = caseBox[1].Selected != 0;
+    return options;
+}
+
 }  // namespace
 
 std::optional<SearchRequest> AskSearch(const SearchRequest &last,
                                        const std::function<void()> &redrawBehind) {
-    std::vector<FarDialogItem> boxes = {
-        Item(DI_TEXT, 0, 4, 0, 4, "", DIF_SEPARATOR),
-        Item(kCheckBoxItem, 5, 5, 0, 5, "&Case sensitive"),
-        Item(kCheckBoxItem, 5, 6, 0, 6, "&Reverse search"),
-    };
-    boxes[1].Selected = last.options.caseSensitive ? 1 : 0;
-    boxes[2].Selected = last.options.reverse ? 1 : 0;
-    PromptItems prompt = Prompt("Search", "Search &for", last.text, boxes, 3, "&Search");
+    PromptItems prompt = Prompt("Search", "Search &for", last.text,
+                                SearchBoxes(4, last.options), 3, "&Search");
+    prompt.items[prompt.field].Flags |= kSelectedOnEntry;
     const std::optional<std::string> text = Run(prompt, redrawBehind);
     if (!text) return std::nullopt;
-    SearchRequest request;
-    request.text = *text;
-    request.options.caseSensitive = prompt.items[prompt.field + 2].Selected != 0;
-    request.options.reverse = prompt.items[prompt.field + 3].Selected != 0;
+    return SearchRequest{*text, OptionsOf(&prompt.items[prompt.field + 2])};
+}
+
+std::optional<ReplaceRequest> AskReplace(const ReplaceRequest &last,
+                                         const std::function<void()> &redrawBehind) {
+    std::vector<FarDialogItem> extra = {
+        Item(DI_TEXT, 5, 4, 0, 4, "Replace &with"),
+        Item(DI_EDIT, 5, 5, kWidth - 6, 5, last.replacement),
+    };
+    const std::vector<FarDialogItem> boxes = SearchBoxes(6, last.search.options);
+    extra.insert(extra.end(), boxes.begin(), boxes.end());
+    PromptItems prompt =
+        Prompt("Replace", "Search &for", last.search.text, extra, 5, "&Replace");
+    prompt.items[prompt.field].Flags |= kSelectedOnEntry;
+    const std::optional<std::string> text = Run(prompt, redrawBehind);
+    if (!text) return std::nullopt;
+    ReplaceRequest request;
+    request.search = {*text, OptionsOf(&prompt.items[prompt.field + 4])};
+    request.replacement = hosting::ItemText(prompt.items[prompt.field + 2]);
     return request;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The editor's own small dialogs, drawn as the plug-in's are: search (the
-// text, "Case sensitive", "Reverse search"), go to line, and save as.
+// text, "Case sensitive", "Reverse search"), replace (the same, with the
+// replacement), go to line, and save as.
 // Each gives nothing when cancelled.
 #include <functional>
 #include <optional>
@@ -17,6 +18,13 @@ struct SearchRequest {
 
 std::optional<SearchRequest> AskSearch(const SearchRequest &last,
                                        const std::function<void()> &redrawBehind);
+struct ReplaceRequest {
+    SearchRequest search;
+    std::string replacement;
+};
+
+std::optional<ReplaceRequest> AskReplace(const ReplaceRequest &last,
+                                         const std::function<void()> &redrawBehind);
 // The text typed, as it is (the caller reads LINE or LINE:COLUMN from it).
 std::optional<std::string> AskGoTo(const std::function<void()> &redrawBehind);
 // `title` says why it is asked (after a failed save, the failure).

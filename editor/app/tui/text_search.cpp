@@ -1,8 +1,13 @@
 #include "editor/app/tui/text_search.h"
 
 #include <algorithm>
+#include <cwchar>
+#include <cwctype>
 #include <functional>
 #include <string_view>
+#include <vector>
+
+#include "editor/text/utf8_chars.h"
 
 namespace quillet::app::tui {
 namespace {
@@ -61,30 +66,110 @@ private:
         searcher_;
 };
 
+// One character of a line folded to lower case, and where its bytes begin.
+struct FoldedChar {
+    wint_t folded;
+    size_t byte;
+};
+
+// The line's characters folded; a byte that is no character's start stands
+// for itself. The last entry marks the end.
+std::vector<FoldedChar> FoldChars(std::string_view text) {
+    std::vector<FoldedChar> chars;
+    chars.reserve(text.size() + 1);
+    std::mbstate_t state{};
+    for (size_t at = 0; at < text.size();) {
+        wchar_t wide = 0;
+        const size_t length = std::mbrtowc(&wide, text.data() + at, text.size() - at, &state);
+        if (length == 0 || length > text.size() - at) {
+            state = {};
+            chars.push_back({0x100000u + static_cast<unsigned char>(text[at]), at});
+            ++at;
+            continue;
+        }
+        chars.push_back({std::towlower(static_cast<wint_t>(wide)), at});
+        at += length;
+    }
+    chars.push_back({0, text.size()});
+    return chars;
+}
+
+// A needle beyond ASCII without case: letters of any script match either
+// case, character by character. Slower than LineMatcher, so used only then.
+class WideMatcher {
+public:
+    explicit WideMatcher(const std::string &needle) : needle_(FoldChars(needle)) {
+        needle_.pop_back();
+    }
+
+    // Start and length in bytes of the first match starting at or after
+    // `from` (forward) or the last one starting before `before` (reverse).
+    std::optional<std::pair<size_t, size_t>> Find(std::string_view text, size_t from,
+                                                  size_t before, bool reverse) const {
+        const std::vector<FoldedChar> chars = FoldChars(text);
+        std::optional<std::pair<size_t, size_t>> found;
+        const size_t count = chars.size() - 1;
+        for (size_t i = 0; i + needle_.size() <= count; ++i) {
+            if (!reverse && chars[i].byte < from) continue;
+            if (reverse && chars[i].byte >= before) break;
+            bool same = true;
+            for (size_t k = 0; k < needle_.size() && same; ++k)
+                same = chars[i + k].folded == needle_[k].folded;
+            if (!same) continue;
+            found = {chars[i].byte, chars[i + needle_.size()].byte - chars[i].byte};
+            if (!reverse) break;
+        }
+        return found;
+    }
+
+private:
+    std::vector<FoldedChar> needle_;
+};
+
+using LineFind =
+    std::function<std::optional<std::pair<size_t, size_t>>(std::string_view text, bool first)>;
+
+// Every line once and the starting one twice: first its part from (or
+// before) `from`, at last, after going round, the rest of it (a match found
+// then can only lie in that rest). `find` gives a match's start and length
+// in a line; `first` says it is the starting line's first visit.
+std::optional<SearchMatch> Walk(const editor::EditorModel &model, TextPosition from, bool reverse,
+                                const LineFind &find) {
+    const int lines = model.LineCount();
+    from.line = std::clamp(from.line, 0, lines - 1);
+    for (int step = 0; step <= lines; ++step) {
+        const int ahead = reverse ? from.line - step : from.line + step;
+        const bool wrapped = ahead < 0 || ahead >= lines;
+        const int line = (ahead % lines + lines) % lines;
+        if (const auto at = find(model.LineText(line), step == 0))
+            return SearchMatch{{line, static_cast<int>(at->first)}, static_cast<int>(at->second),
+                               wrapped};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<SearchMatch> FindText(const editor::EditorModel &model, const std::string &needle,
                                     TextPosition from, const SearchOptions &options) {
     if (needle.empty()) return std::nullopt;
-    const LineMatcher matcher(needle, options.caseSensitive);
-    const int lines = model.LineCount();
-    const int length = static_cast<int>(needle.size());
-    from.line = std::clamp(from.line, 0, lines - 1);
-    // Every line once and the starting one twice: first its part from (or
-    // before) `from`, at last, after going round, the rest of it (a match
-    // found then can only lie in that rest).
-    for (int step = 0; step <= lines; ++step) {
-        const int ahead = options.reverse ? from.line - step : from.line + step;
-        const bool wrapped = ahead < 0 || ahead >= lines;
-        const int line = (ahead % lines + lines) % lines;
-        const std::string_view text = model.LineText(line);
-        const size_t pos = static_cast<size_t>(from.pos);
-        const size_t at = options.reverse ? matcher.Reverse(text, step == 0 ? pos : text.size() + 1)
-                                          : matcher.Forward(text, step == 0 ? pos : 0);
-        if (at != std::string_view::npos)
-            return SearchMatch{{line, static_cast<int>(at)}, length, wrapped};
+    const size_t pos = static_cast<size_t>(std::max(0, from.pos));
+    if (!options.caseSensitive && !text::IsAscii(needle)) {
+        const WideMatcher matcher(needle);
+        return Walk(model, from, options.reverse, [&](std::string_view text, bool first) {
+            return matcher.Find(text, first ? pos : 0, first ? pos : text.size() + 1,
+                                options.reverse);
+        });
     }
-    return std::nullopt;
+    const LineMatcher matcher(needle, options.caseSensitive);
+    return Walk(model, from, options.reverse,
+                [&](std::string_view text, bool first) -> std::optional<std::pair<size_t, size_t>> {
+                    const size_t at = options.reverse
+                                          ? matcher.Reverse(text, first ? pos : text.size() + 1)
+                                          : matcher.Forward(text, first ? pos : 0);
+                    if (at == std::string_view::npos) return std::nullopt;
+                    return std::pair{at, needle.size()};
+                });
 }
 
 }  // namespace quillet::app::tui

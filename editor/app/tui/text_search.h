@@ -1,8 +1,9 @@
 #pragma once
 // Finding text in the model, line by line over the lines' own bytes (no
 // copies), forward or backward from a place, wrapping around the text once.
-// A match lies within one line. Without case, ASCII letters match either
-// case; other bytes match themselves.
+// A match lies within one line. Without case, letters match either case:
+// ASCII ones byte by byte, and, for a needle beyond ASCII, letters of any
+// script character by character (as the locale folds them).
 #include <optional>
 #include <string>
 
