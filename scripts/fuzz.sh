@@ -85,7 +85,7 @@ fuzz_one() {
   local findings="build/fuzz-findings/$target" reason
   mkdir -p "$findings"
   cp "$work"/artifacts/* "$findings/" 2>/dev/null || true
-  cp "$work/log" "$findings/log"
+  cp "$work/log" "$findings/log" 2>/dev/null || true
   reason=$(grep -m 1 -E 'expectation failed|ERROR: (AddressSanitizer|libFuzzer|LeakSanitizer)|runtime error|SUMMARY' "$work/log" || echo "exit status $status")
   echo "$target: FAILED after $runs executions: $reason (input and log in $findings/)" >"$work/result"
 }
