@@ -95,7 +95,9 @@ echo "== Summary, as each tool printed it"
 ctest_summary "$logs/release-tests" | sed 's/^/release: /'
 [ -f "$logs/editor" ] && grep -c '^== quillet-edit' "$logs/editor" | sed 's/^/editor: demo steps run: /'
 [ -f "$logs/deb" ] && grep -E '^(deb_install_test|CPack: - package):? ' "$logs/deb" | sed 's/^/deb: /'
-[ -f "$logs/deb" ] && grep -E '^[EW]: ' "$logs/deb" | sed 's/^/deb: lintian: /'
+if grep -q '^== deb lintian' "$logs/deb" 2>/dev/null; then
+  grep -E '^[EW]: ' "$logs/deb" | sed 's/^/deb: lintian: /' || echo "deb: lintian: no error, no warning"
+fi
 [ -f "$logs/zip" ] && grep -E '^check-dll: ' "$logs/zip" | sed 's/^/win32: /'
 # The Wine run is one ctest test; its cases' count is GoogleTest's line.
 [ -f "$logs/win32-tests" ] && grep -oE '\[  (PASSED|FAILED)  \] .*' "$logs/win32-tests" | sed 's/^/win32 under Wine: /'
