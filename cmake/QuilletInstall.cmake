@@ -2,8 +2,9 @@
 #
 # Native: bin/quillet-edit, the plug-in module in QUILLET_PLUGIN_INSTALL_DIR
 # (lib/quillet), where the installed editor finds it relative to itself, the
-# man page, and the changelog and copyright (QuilletDocs.cmake). A shared library either of them needs goes into the same
-# folder: the editor's RPATH points there, the module's to its own folder.
+# man page, and the changelog and copyright (QuilletDocs.cmake). A shared
+# library either of them needs goes into the same folder: the editor's RPATH
+# points there, the module's to its own folder.
 #
 # Win32: quillet.dll in a folder of its own, as it goes into the host's
 # Plugins folder, with a short install note and the licence, both with the
