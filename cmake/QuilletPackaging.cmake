@@ -3,7 +3,7 @@
 
 set(CPACK_PACKAGE_NAME quillet)
 set(CPACK_PACKAGE_VENDOR "Quillet developers")
-set(CPACK_PACKAGE_CONTACT "Quillet developers")
+set(CPACK_PACKAGE_CONTACT ${QUILLET_MAINTAINER})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Comment markers for a terminal text editor's selected block, as a plug-in")
@@ -11,7 +11,7 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-  # quillet-1.0.0-win32.zip holding Quillet/quillet.dll and Quillet/INSTALL.txt.
+  # quillet-1.0.0-win32.zip holding Quillet/quillet.dll, INSTALL.txt and LICENSE.txt.
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win32)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)

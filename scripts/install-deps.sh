@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a job needs: install-deps.sh GROUP...
-# Groups: build (the native plug-in and quillet-edit), package (the .deb),
-# test (both builds and every test, Wine and the packages included), bench
-# (the release build with its tests, and the benchmarks), fuzz. As root it
+# Groups: build (the native plug-in and quillet-edit), package (the .deb and
+# lintian to check it), test (both builds and every test, Wine and the
+# packages included), bench (the release build with its tests, and the
+# benchmarks), fuzz. As root it
 # installs what is missing; otherwise it prints exactly what to install and
 # fails.
 set -euo pipefail
 
 declare -A group_packages=(
   [build]="cmake ninja-build g++ libncurses-dev"
-  [package]="cmake ninja-build g++ libncurses-dev dpkg-dev file"
-  [test]="cmake ninja-build g++ libncurses-dev libgtest-dev sed vim g++-mingw-w64-i686 wine wine32:i386 tmux binutils-mingw-w64-i686 dpkg-dev file groff-base acl vim-runtime"
+  [package]="cmake ninja-build g++ libncurses-dev dpkg-dev file lintian"
+  [test]="cmake ninja-build g++ libncurses-dev libgtest-dev sed vim g++-mingw-w64-i686 wine wine32:i386 tmux binutils-mingw-w64-i686 dpkg-dev file groff-base acl vim-runtime lintian"
   [bench]="cmake ninja-build g++ libncurses-dev libgtest-dev libbenchmark-dev mawk sed time tmux"
   [fuzz]="cmake ninja-build clang libclang-rt-14-dev"
 )

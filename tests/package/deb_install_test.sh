@@ -2,11 +2,13 @@
 # Installs the .deb with dpkg into a root of its own (never the system's),
 # then runs the installed quillet-edit from another folder: it must find its
 # plug-in by itself, list the menu and comment a file; the man page must be
-# where man looks and the run-time dependencies declared.
+# where man looks, gzipped, the changelog and copyright in
+# /usr/share/doc/quillet and the run-time dependencies declared.
 #
 #   deb_install_test.sh PACKAGE.deb
 set -euo pipefail
 deb=$(realpath "$1")
+source_dir=$(realpath "$(dirname "$0")/../..")
 
 fail() { echo "deb_install_test: FAILED: $*" >&2; exit 1; }
 
@@ -28,7 +30,13 @@ dpkg --root="$root" -s quillet | grep -qx 'Status: install ok installed' || fail
 
 edit=$root/usr/bin/quillet-edit
 [ -x "$edit" ] || fail "no usr/bin/quillet-edit"
-[ -f "$root/usr/share/man/man1/quillet-edit.1" ] || fail "no man page in usr/share/man/man1"
+[ -f "$root/usr/share/man/man1/quillet-edit.1.gz" ] || fail "no gzipped man page in usr/share/man/man1"
+# The page gzipped is the page in the tree.
+cmp -s <(gzip -dc "$root/usr/share/man/man1/quillet-edit.1.gz") "$source_dir/docs/quillet-edit.1" ||
+  fail "the installed man page is not docs/quillet-edit.1"
+for doc in changelog.gz copyright; do
+  [ -f "$root/usr/share/doc/quillet/$doc" ] || fail "no usr/share/doc/quillet/$doc"
+done
 
 cd "$root/work"
 export QUILLET_REGISTRY=$root/work/registry.reg

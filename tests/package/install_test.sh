@@ -18,10 +18,10 @@ cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
 
 # What a user gets, and nothing else (no tests, no build leftovers).
 installed=$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')
-expected="./bin/quillet-edit ./$plugin_dir/libquillet-registry.so ./$plugin_dir/quillet.so ./share/man/man1/quillet-edit.1 "
+expected="./bin/quillet-edit ./$plugin_dir/libquillet-registry.so ./$plugin_dir/quillet.so ./share/doc/quillet/changelog.gz ./share/doc/quillet/copyright ./share/man/man1/quillet-edit.1.gz "
 [ "$installed" = "$expected" ] || fail "installed '$installed', wanted '$expected'"
 if command -v man >/dev/null; then
-  [ "$(MANPATH=$prefix/share/man man -w quillet-edit 2>/dev/null)" = "$prefix/share/man/man1/quillet-edit.1" ] ||
+  [ "$(MANPATH=$prefix/share/man man -w quillet-edit 2>/dev/null)" = "$prefix/share/man/man1/quillet-edit.1.gz" ] ||
     fail "man -w quillet-edit does not find the installed page"
 fi
 

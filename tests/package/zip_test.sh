@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The .zip of quillet.dll made by cpack from this build: exactly
-# Quillet/quillet.dll and Quillet/INSTALL.txt, and the DLL in it passes the
-# DLL check.
+# Quillet/quillet.dll, Quillet/INSTALL.txt and Quillet/LICENSE.txt, the text
+# with CRLF line ends and the DLL passing the DLL check at the project's
+# version (check-dll.sh given the zip).
 #
 #   zip_test.sh BUILD_DIR CHECK_DLL_SCRIPT
 set -euo pipefail
@@ -19,7 +20,9 @@ zips=("$scratch"/out/*.zip)
 mkdir "$scratch/unpacked"
 (cd "$scratch/unpacked" && cmake -E tar xf "${zips[0]}") || fail "cannot unpack ${zips[0]}"
 entries=$(cd "$scratch/unpacked" && find . -type f | sort | tr '\n' ' ')
-[ "$entries" = "./Quillet/INSTALL.txt ./Quillet/quillet.dll " ] || fail "the zip holds '$entries'"
+[ "$entries" = "./Quillet/INSTALL.txt ./Quillet/LICENSE.txt ./Quillet/quillet.dll " ] || fail "the zip holds '$entries'"
 grep -q 'Plugins' "$scratch/unpacked/Quillet/INSTALL.txt" || fail "INSTALL.txt does not say where it goes"
-bash "$check" "$scratch/unpacked/Quillet/quillet.dll" >/dev/null || fail "the zipped DLL fails the DLL check"
+cmp -s <(tr -d '\r' <"$scratch/unpacked/Quillet/LICENSE.txt") "$(dirname "$check")/../LICENSE" ||
+  fail "LICENSE.txt is not LICENSE"
+bash "$check" "${zips[0]}" >/dev/null || fail "the zip fails the DLL check"
 echo "zip_test: $(basename "${zips[0]}") holds $entries"
