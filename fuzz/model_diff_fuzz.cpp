@@ -139,8 +139,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                                 : std::span<const std::string_view>(kAnyPieces)};
     std::string loaded = alphabet.Text(input, kLongestText, true);
     if (loaded.size() > kLongestText) loaded.resize(kLongestText);
-    EditorModel model;
+    // One model for every input, so that its arena's memory is reused: a
+    // load leaves it as a new model would be, the tab size aside.
+    static EditorModel model;
     FUZZ_REQUIRE(model.LoadBytes(loaded));
+    FUZZ_REQUIRE(model.SetTabSize(quillet::text::kDefaultTabSize));
+    FUZZ_REQUIRE(!model.Modified() && !model.CanUndo() && !model.CanRedo());
+    FUZZ_REQUIRE(model.CurrentBlock().kind == BlockKind::None && model.Cursor() == TextPosition{});
     const uint64_t editsBefore = model.EditCount();
     ModelReference reference(loaded);
     std::vector<HeldView> held;
