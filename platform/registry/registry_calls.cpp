@@ -17,7 +17,7 @@ bool HasLineBreak(const char *text, size_t length) {
 
 // The key's path, then "\" and subKey when that is non-empty. Empty path
 // parts and line breaks cannot be written as a section, so they are refused.
-LONG Compose(const Key &base, const char *subKey, std::string *path) {
+LONG Compose(const OpenKey &base, const char *subKey, std::string *path) {
     const size_t subLength = subKey != nullptr ? std::strlen(subKey) : 0;
     path->assign(base.path, base.pathLength);
     if (subLength == 0) return ERROR_SUCCESS;
@@ -38,7 +38,7 @@ LONG ViewForReading(RegistryView *view) {
 // Where opening and creating start: the base key, the path asked for, and
 // whether that key is there.
 struct Target {
-    Key base;
+    OpenKey base;
     std::string path;
     bool exists;
 };
@@ -101,7 +101,7 @@ LONG RegCreateKeyExA(HKEY key, const char *subKey, DWORD, char *, DWORD, REGSAM 
 
 LONG RegQueryValueExA(HKEY key, const char *valueName, DWORD *reserved, DWORD *type, BYTE *data,
                       DWORD *dataSize) {
-    Key self;
+    OpenKey self;
     if (!ResolveKey(key, &self)) return ERROR_INVALID_HANDLE;
     if ((self.access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
     if (reserved != nullptr || (data != nullptr && dataSize == nullptr))
@@ -126,7 +126,7 @@ LONG RegQueryValueExA(HKEY key, const char *valueName, DWORD *reserved, DWORD *t
 
 LONG RegSetValueExA(HKEY key, const char *valueName, DWORD reserved, DWORD type, const BYTE *data,
                     DWORD dataSize) {
-    Key self;
+    OpenKey self;
     if (!ResolveKey(key, &self)) return ERROR_INVALID_HANDLE;
     if ((self.access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
     const size_t nameLength = valueName != nullptr ? std::strlen(valueName) : 0;

@@ -22,10 +22,10 @@ int QuilletRegistryCommitBatch(void) { return CommitBatch() ? 1 : 0; }
 void QuilletRegistryAbortBatch(void) { AbortBatch(); }
 
 int QuilletRegistryTakeFailure(int step, QuilletRegistryFailure *failure) {
-    if (failure == nullptr || (step != kRegistryRead && step != kRegistryCommit)) return 0;
+    if (failure == nullptr || (step != kQuilletRegistryRead && step != kQuilletRegistryCommit)) return 0;
     HiveFailure taken;
     std::string path;
-    if (!TakeFailure(static_cast<RegistryStep>(step), &taken, &path)) return 0;
+    if (!TakeFailure(static_cast<QuilletRegistryStep>(step), &taken, &path)) return 0;
     failure->reason = taken.reason;
     failure->error = taken.error;
     CopyText(failure->path, sizeof failure->path, path);

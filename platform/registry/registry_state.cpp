@@ -135,9 +135,9 @@ bool CurrentView(RegistryView *view, bool *noPlace) {
         }
         view->pending = nullptr;
     }
-    if (*noPlace) RecordFailure(kRegistryRead, HiveFailureOf(kHiveNoPlace));
+    if (*noPlace) RecordFailure(kQuilletRegistryRead, HiveFailureOf(kHiveNoPlace));
     if (view->base->readable()) return true;
-    RecordFailure(kRegistryRead, view->base->failure);
+    RecordFailure(kQuilletRegistryRead, view->base->failure);
     return false;
 }
 
@@ -146,7 +146,7 @@ bool ApplyWrite(PendingWrite write, bool *keyExisted, HiveFailure *failure) {
     bool noPlace = false;
     if (!CurrentView(&view, &noPlace) || noPlace) {
         *failure = noPlace ? HiveFailureOf(kHiveNoPlace) : view.base->failure;
-        RecordFailure(kRegistryCommit, *failure);
+        RecordFailure(kQuilletRegistryCommit, *failure);
         batch.refused = batch.open;
         return false;
     }
@@ -159,7 +159,7 @@ bool ApplyWrite(PendingWrite write, bool *keyExisted, HiveFailure *failure) {
     LocateHive(&path);
     const std::vector<PendingWrite> writes{std::move(write)};
     if (Commit(path, *view.base, writes, keyExisted, failure)) return true;
-    RecordFailure(kRegistryCommit, *failure);
+    RecordFailure(kQuilletRegistryCommit, *failure);
     return false;
 }
 
@@ -168,10 +168,10 @@ void BeginBatch() {
     batch.open = true;
     if (LocateHive(&batch.path)) {
         batch.base = HiveCurrentSnapshot(batch.path.c_str());
-        if (!batch.base->readable()) RecordFailure(kRegistryRead, batch.base->failure);
+        if (!batch.base->readable()) RecordFailure(kQuilletRegistryRead, batch.base->failure);
     } else {
         batch.base = std::make_shared<HiveSnapshot>();
-        RecordFailure(kRegistryRead, HiveFailureOf(kHiveNoPlace));
+        RecordFailure(kQuilletRegistryRead, HiveFailureOf(kHiveNoPlace));
     }
 }
 
@@ -183,13 +183,13 @@ bool CommitBatch() {
     HiveFailure failure;
     if (done.writes.empty() || Commit(done.path, *done.base, done.writes, nullptr, &failure))
         return true;
-    RecordFailure(kRegistryCommit, failure);
+    RecordFailure(kQuilletRegistryCommit, failure);
     return false;
 }
 
 void AbortBatch() { batch = Batch{}; }
 
-void RecordFailure(RegistryStep step, const HiveFailure &failure) {
+void RecordFailure(QuilletRegistryStep step, const HiveFailure &failure) {
     Recorded &slot = recorded[step];
     slot.present = true;
     slot.failure = failure;
@@ -197,11 +197,11 @@ void RecordFailure(RegistryStep step, const HiveFailure &failure) {
 }
 
 void RefuseWrite() {
-    if (recorded[kRegistryRead].present) recorded[kRegistryCommit] = recorded[kRegistryRead];
+    if (recorded[kQuilletRegistryRead].present) recorded[kQuilletRegistryCommit] = recorded[kQuilletRegistryRead];
     batch.refused = batch.open;
 }
 
-bool TakeFailure(RegistryStep step, HiveFailure *failure, std::string *path) {
+bool TakeFailure(QuilletRegistryStep step, HiveFailure *failure, std::string *path) {
     Recorded &slot = recorded[step];
     if (!slot.present) return false;
     *failure = slot.failure;

@@ -11,8 +11,7 @@
 
 #include "platform/registry/hive_failure.h"
 #include "platform/registry/hive_snapshot.h"
-
-enum RegistryStep { kRegistryRead = 0, kRegistryCommit = 1 };
+#include "platform/registry/registry_host.h"
 
 // A value a write sets, or (no value) a key a write makes.
 struct PendingWrite {
@@ -49,9 +48,9 @@ void BeginBatch();
 bool CommitBatch();
 void AbortBatch();
 
-void RecordFailure(RegistryStep step, const HiveFailure &failure);
+void RecordFailure(QuilletRegistryStep step, const HiveFailure &failure);
 // The last failure of that step since it was taken, with the hive's path;
 // false when there is none. Taking it clears it.
-bool TakeFailure(RegistryStep step, HiveFailure *failure, std::string *path);
+bool TakeFailure(QuilletRegistryStep step, HiveFailure *failure, std::string *path);
 // The hive's path; false when no variable gives a place.
 bool LocateHive(std::string *path);
