@@ -42,6 +42,36 @@ int WriterOnceRead(const std::string &fifo, const std::atomic<bool> &stop) {
     return -1;
 }
 
+// Whether another process holds `file` open: one of its descriptors in
+// /proc leads to the same inode.
+bool OpenElsewhere(const struct stat &file) {
+    const fs::path self = fs::path("/proc") / std::to_string(getpid());
+    std::error_code error;
+    for (const fs::directory_entry &process : fs::directory_iterator("/proc", error)) {
+        const std::string name = process.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos || process.path() == self) continue;
+        std::error_code gone;  // a process may end while it is looked at
+        for (const fs::directory_entry &fd : fs::directory_iterator(process.path() / "fd", gone)) {
+            struct stat status {};
+            if (stat(fd.path().c_str(), &status) == 0 && status.st_dev == file.st_dev &&
+                status.st_ino == file.st_ino)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Waits (at most 30 s) until another process has `path` open.
+bool WaitUntilOpenElsewhere(const std::string &path) {
+    const struct stat file = StatusOf(path);
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (!OpenElsewhere(file)) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
 // The attack of a user who can write to the file's folder: the name is a
 // FIFO that holds the read open while it is swapped for a link to another
 // file, then feeds the text to write there.
@@ -76,7 +106,8 @@ TEST_F(QuilletEdit, AFileReplacedWhileWaitingForTheLockIsTheOneEdited) {
     ASSERT_EQ(flock(held, LOCK_EX), 0);
     auto edit = std::async(std::launch::async,
                            [&] { return Edit({"--kind", "1", "-i", file}); });
-    std::this_thread::sleep_for(300ms);
+    // Opened, so now at the lock we hold: the swap comes while it waits.
+    EXPECT_TRUE(WaitUntilOpenElsewhere(file));
     folder.Write("next", "second\n");
     ASSERT_EQ(rename((folder.path() / "next").c_str(), file.c_str()), 0);
     close(held);
