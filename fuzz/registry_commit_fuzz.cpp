@@ -94,17 +94,15 @@ const int kErrors[] = {EIO, ENOSPC, EACCES, EDQUOT, ENOENT, EINTR, EEXIST, EROFS
 
 // --- places and what the hive holds --------------------------------------
 
-std::string base;
+// Where the places are, in the tree kept in memory.
+const std::string base = "/places";
 
 // 0: a private folder; 1: a folder anyone can write; 2: a link to a file in
 // the private folder; 3: below a plain file (nothing can be made there).
-std::string Place(int index) {
-    switch (index) {
-    case 0: return base + "/private/registry.reg";
-    case 1: return base + "/shared/registry.reg";
-    case 2: return base + "/link.reg";
-    default: return base + "/plain/registry.reg";
-    }
+const std::string &Place(int index) {
+    static const std::string places[] = {base + "/private/registry.reg", base + "/shared/registry.reg",
+                                         base + "/link.reg", base + "/plain/registry.reg"};
+    return places[index < 3 ? index : 3];
 }
 bool Usable(int place) { return place != 3; }
 
@@ -187,7 +185,8 @@ ReadingOfPlace readings[4];
 const FileState &ReadPlace(int place) {
     ReadingOfPlace &reading = readings[place];
     const quillet::fuzz::MemoryVersion version = quillet::fuzz::MemoryVersionOf(Place(place));
-    if (version.entry < 0 || !(version == reading.version)) {
+    // A place with nothing there reads as the empty reading does.
+    if (!(version == reading.version)) {
         reading.state = ParsePlace(place);
         reading.version = version;
     }
@@ -436,10 +435,7 @@ void ChangeElsewhere(Run &run) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (base.empty()) {
-        base = "/places";
-        unsetenv("XDG_CONFIG_HOME");
-    }
+    unsetenv("XDG_CONFIG_HOME");
     HiveForgetSnapshot();
     MakePlaces();
     for (ReadingOfPlace &reading : readings) reading = {};
