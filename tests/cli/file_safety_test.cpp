@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "tests/cli/quillet_edit_fixture.h"
+#include "tests/support/open_elsewhere.h"
 
 namespace {
 
@@ -40,36 +41,6 @@ int WriterOnceRead(const std::string &fifo, const std::atomic<bool> &stop) {
         std::this_thread::sleep_for(1ms);
     }
     return -1;
-}
-
-// Whether another process holds `file` open: one of its descriptors in
-// /proc leads to the same inode.
-bool OpenElsewhere(const struct stat &file) {
-    const fs::path self = fs::path("/proc") / std::to_string(getpid());
-    std::error_code error;
-    for (const fs::directory_entry &process : fs::directory_iterator("/proc", error)) {
-        const std::string name = process.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos || process.path() == self) continue;
-        std::error_code gone;  // a process may end while it is looked at
-        for (const fs::directory_entry &fd : fs::directory_iterator(process.path() / "fd", gone)) {
-            struct stat status {};
-            if (stat(fd.path().c_str(), &status) == 0 && status.st_dev == file.st_dev &&
-                status.st_ino == file.st_ino)
-                return true;
-        }
-    }
-    return false;
-}
-
-// Waits (at most 30 s) until another process has `path` open.
-bool WaitUntilOpenElsewhere(const std::string &path) {
-    const struct stat file = StatusOf(path);
-    const auto until = std::chrono::steady_clock::now() + 30s;
-    while (!OpenElsewhere(file)) {
-        if (std::chrono::steady_clock::now() >= until) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 // The attack of a user who can write to the file's folder: the name is a
