@@ -19,7 +19,7 @@ const HiveFileLayer &MemoryFiles();
 // memory is kept for the next tree.
 void ResetMemoryFiles();
 
-// Helpers for setting up and inspecting the tree; each path is absolute,
+// Setting up and inspecting the tree; each path is absolute,
 // and each returns false with errno set as the calls would.
 bool MemoryMakeFolder(const std::string &path, mode_t mode);
 bool MemoryMakeLink(const std::string &target, const std::string &path);
