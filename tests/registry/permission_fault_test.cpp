@@ -70,6 +70,12 @@ protected:
         HiveUseFileLayer(nullptr);
         StandinTest::TearDown();
     }
+    // Every value set to `text`, as a dialog's Ok saves them.
+    static ValueSet Filled(const char *text) {
+        ValueSet values;
+        values.fill(text);
+        return values;
+    }
     static QuilletRegistryFailure Taken(int step) {
         QuilletRegistryFailure failure{};
         if (QuilletRegistryTakeFailure(step, &failure) == 0) failure.reason = kHiveNoFailure;
@@ -82,9 +88,7 @@ protected:
 // made: the save is refused with the reason, and nothing changes.
 TEST_F(PermissionFaultTest, AFolderThatCannotBeWrittenRefusesTheSave) {
     for (const bool lockMade : {true, false}) {
-        ValueSet values;
-        values.fill("old");
-        ASSERT_TRUE(WriteValues(values));
+        ASSERT_TRUE(WriteValues(Filled("old")));
         if (!lockMade) {
             ASSERT_EQ(unlink((hive_ + ".lock").c_str()), 0);
         }
@@ -93,8 +97,7 @@ TEST_F(PermissionFaultTest, AFolderThatCannotBeWrittenRefusesTheSave) {
         Taken(kQuilletRegistryCommit);
 
         folderLocked = true;
-        values.fill("new");
-        EXPECT_FALSE(WriteValues(values)) << "lock file made: " << lockMade;
+        EXPECT_FALSE(WriteValues(Filled("new"))) << "lock file made: " << lockMade;
         const QuilletRegistryFailure failure = Taken(kQuilletRegistryCommit);
         EXPECT_NE(failure.reason, kHiveNoFailure);
         EXPECT_EQ(failure.error, EACCES) << failure.text;
@@ -110,9 +113,7 @@ TEST_F(PermissionFaultTest, AFolderThatCannotBeWrittenRefusesTheSave) {
 // Reads answer as for a hive that cannot be read, and the save that follows
 // leaves the file alone.
 TEST_F(PermissionFaultTest, AHiveThatCannotBeReadIsReportedAndKept) {
-    ValueSet values;
-    values.fill("kept");
-    ASSERT_TRUE(WriteValues(values));
+    ASSERT_TRUE(WriteValues(Filled("kept")));
     const std::string before = HiveText();
     HiveForgetSnapshot();
     Taken(kQuilletRegistryRead);
@@ -121,8 +122,7 @@ TEST_F(PermissionFaultTest, AHiveThatCannotBeReadIsReportedAndKept) {
     EXPECT_EQ(Query(HKEY_CURRENT_USER, "V").status, ERROR_BADDB);
     const QuilletRegistryFailure failure = Taken(kQuilletRegistryRead);
     EXPECT_EQ(failure.error, EACCES) << failure.text;
-    values.fill("new");
-    EXPECT_FALSE(WriteValues(values));
+    EXPECT_FALSE(WriteValues(Filled("new")));
     hiveLocked = false;
 
     EXPECT_EQ(HiveText(), before);
