@@ -34,11 +34,12 @@ License: Expat
 
 # gzip -n: no name or time stamp inside, so equal sources give equal bytes.
 set(gzipped)
-foreach(source docs/quillet-edit.1 cmake/deb/changelog)
+# The man page as configured for this build's layout (QUILLET_MAN_PAGE).
+foreach(source ${QUILLET_MAN_PAGE} ${CMAKE_SOURCE_DIR}/cmake/deb/changelog)
   cmake_path(GET source FILENAME name)
   add_custom_command(OUTPUT ${quillet_docs_dir}/${name}.gz
-                     COMMAND ${QUILLET_GZIP} -9nc ${CMAKE_SOURCE_DIR}/${source} > ${quillet_docs_dir}/${name}.gz
-                     DEPENDS ${CMAKE_SOURCE_DIR}/${source} VERBATIM)
+                     COMMAND ${QUILLET_GZIP} -9nc ${source} > ${quillet_docs_dir}/${name}.gz
+                     DEPENDS ${source} VERBATIM)
   list(APPEND gzipped ${quillet_docs_dir}/${name}.gz)
 endforeach()
 add_custom_target(quillet_docs ALL DEPENDS ${gzipped})

@@ -25,8 +25,8 @@ char *Append(char *to, const char *text) {
 void BuildKindMenuLabel(int32_t kindNumber, char *text) {
     CommentKind kind;
     if (!LoadCommentKind(kindNumber, &kind)) return;
-    // Two markers of at most 24 characters and the separator: at most 53
-    // characters, well inside an item's text.
+    // Two markers of at most 24 bytes and the separator: at most 53
+    // bytes, well inside an item's text.
     Append(Append(Append(text, kind.BeginMarker), kLabelSeparator), kind.EndMarker);
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-// Takes a marker from a field's text: at most 24 characters, nothing else
+// Takes a marker from a field's text: at most 24 bytes, nothing else
 // changed. The host's Data need not hold a NUL; no byte past it is read.
 void TakeMarker(char (&marker)[kMarkerSize], const char (&data)[kDialogItemDataSize]) {
     const size_t length = strnlen(data, kMarkerSize - 1);

@@ -9,7 +9,7 @@ namespace quillet::fuzz {
 inline void BindPlugin(const char *rootKey, MenuService menu, DialogService dialog,
                        EditorControlService editorControl) {
     static hosting::StartupRecord record;
-    hosting::HostServices services;
+    hosting::StartupServices services;
     services.moduleName = "quillet";
     services.moduleNumber = 1;
     services.rootKey = rootKey;

@@ -2,8 +2,8 @@
 // and dialog answer anything (any chosen item, any closing item, edit fields
 // holding any 512 bytes, NUL or not), over stored markers of any type and
 // size and a registry that may fail. Every marker shown, inserted or stored
-// is a terminated text of at most 24 characters; after Ok each stored marker
-// is its field's text cut to 24 characters; otherwise nothing is written.
+// is a terminated text of at most 24 bytes; after Ok each stored marker
+// is its field's text cut to 24 bytes; otherwise nothing is written.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstring>

@@ -1,15 +1,43 @@
 // Characters and screen cells of arbitrary bytes: the mappings between byte
 // offsets, characters and cells agree with each other, and no edge a column
-// block or a position can take lies inside a character.
+// block or a position can take lies inside a character. Each mapping walks
+// the line, so the checks run at a bounded set of points (every point of a
+// short line; the ends and points spread between them on a long one), which
+// keeps an input's cost linear in its length.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "editor/text/screen_cells.h"
 #include "editor/text/utf8_chars.h"
 #include "fuzz/fuzz_check.h"
 
 using namespace quillet::text;
+
+namespace {
+
+// Points 0..last, in order: all of them up to kAll, else the first and last
+// few and evenly spread ones between.
+const std::vector<int> &Points(int last) {
+    constexpr int kAll = 16;
+    constexpr int kEnds = 4;
+    constexpr int kSpread = 8;
+    static std::vector<int> points;
+    points.clear();
+    if (last < kAll) {
+        for (int point = 0; point <= last; ++point) points.push_back(point);
+        return points;
+    }
+    for (int point = 0; point < kEnds; ++point) points.push_back(point);
+    for (int step = 1; step < kSpread; ++step) points.push_back(kEnds + (last - 2 * kEnds) * step / kSpread);
+    for (int point = last - kEnds; point <= last; ++point) points.push_back(point);
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    return points;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1 || size > 4096) return 0;
@@ -22,14 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (IsAscii(text)) FUZZ_REQUIRE(chars == length);
     if (IsPlainAscii(text)) FUZZ_REQUIRE(LineCells(text, tabSize) == length);
     int previousByte = -1;
-    for (int index = 0; index <= chars + 2; ++index) {
+    for (const int index : Points(chars + 2)) {
         const int byte = ByteOfChar(text, index);
         FUZZ_REQUIRE(byte > previousByte);
         FUZZ_REQUIRE(IsCharStart(text, byte));
         FUZZ_REQUIRE(CharOfByte(text, byte) == index);
         previousByte = byte;
     }
-    for (int byte = 0; byte < length; ++byte) {
+    for (const int byte : length > 0 ? Points(length - 1) : std::vector<int>{}) {
         const int index = CharOfByte(text, byte);
         FUZZ_REQUIRE(ByteOfChar(text, index) <= byte);
         FUZZ_REQUIRE(ByteOfChar(text, index + 1) > byte);
@@ -37,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     const int cells = LineCells(text, tabSize);
     int previousEdge = 0;
-    for (int cell = 0; cell <= cells + 2; ++cell) {
+    for (const int cell : Points(cells + 2)) {
         const int edge = ByteFromCell(text, cell, tabSize);
         FUZZ_REQUIRE(edge >= previousEdge);
         FUZZ_REQUIRE(IsCharStart(text, edge));

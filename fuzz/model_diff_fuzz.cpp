@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "editor/model/editor_model.h"
+#include "editor/model/text_sink.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/model_reference.h"
 
@@ -55,11 +56,30 @@ struct HeldView {
     std::string text;
 };
 
+// The model's text written out, compared with the expected text as it
+// comes: no copy of it is made.
+class ComparingSink : public quillet::editor::TextSink {
+public:
+    explicit ComparingSink(std::string_view expected) : expected_(expected) {}
+    bool Write(const char *data, size_t size) override {
+        same_ = same_ && expected_.substr(at_, size) == std::string_view(data, size);
+        at_ += size;
+        return true;
+    }
+    bool Same() const { return same_ && at_ == expected_.size(); }
+
+private:
+    std::string_view expected_;
+    size_t at_ = 0;
+    bool same_ = true;
+};
+
 void Compare(const EditorModel &model, const ModelReference &reference, uint64_t editsBefore,
              const std::vector<HeldView> &held) {
     const auto &lines = reference.lines();
     FUZZ_REQUIRE(model.LineCount() == reference.LineCount());
-    std::string text;
+    static std::string text;  // reused, so that a comparison costs no allocation
+    text.clear();
     for (size_t i = 0; i < lines.size(); ++i) {
         const int line = static_cast<int>(i);
         FUZZ_REQUIRE(model.LineEndingOf(line) == lines[i].ending);
@@ -67,7 +87,8 @@ void Compare(const EditorModel &model, const ModelReference &reference, uint64_t
         text += lines[i].text;
         text += quillet::editor::EndingBytes(lines[i].ending);
     }
-    FUZZ_REQUIRE(model.ToString() == text);
+    ComparingSink sink(text);
+    FUZZ_REQUIRE(model.WriteText(sink) && sink.Same());
     FUZZ_REQUIRE(model.Cursor() == reference.cursor());
     FUZZ_REQUIRE(model.Modified() == reference.modified());
     FUZZ_REQUIRE(model.CanUndo() == reference.canUndo());
@@ -143,8 +164,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                                 : std::span<const std::string_view>(kAnyPieces)};
     std::string loaded = alphabet.Text(input, kLongestText, true);
     if (loaded.size() > kLongestText) loaded.resize(kLongestText);
-    EditorModel model;
+    // One model for every input, so that its arena's memory is reused: a
+    // load leaves it as a new model would be, the tab size aside.
+    static EditorModel model;
     FUZZ_REQUIRE(model.LoadBytes(loaded));
+    FUZZ_REQUIRE(model.SetTabSize(quillet::text::kDefaultTabSize));
+    FUZZ_REQUIRE(!model.Modified() && !model.CanUndo() && !model.CanRedo());
+    FUZZ_REQUIRE(model.CurrentBlock().kind == BlockKind::None && model.Cursor() == TextPosition{});
     const uint64_t editsBefore = model.EditCount();
     ModelReference reference(loaded);
     std::vector<HeldView> held;

@@ -2,7 +2,9 @@
 // the input (batches begun, committed and dropped; keys created and closed;
 // values set and read; the hive's place changed; the hive changed by another
 // writer) while a file layer fails one operation the input picks, with an
-// error it picks, or writes only part of what it is given. After each step:
+// error it picks, or writes only part of what it is given. The files are
+// kept in memory (fuzz/memory_files.h), so no input waits on a disk. After
+// each step:
 //   - a hive that was whole is still whole;
 //   - a commit reported done left the hive as it was plus the changes (only
 //     those that differ from what the batch read at its start); one reported
@@ -18,7 +20,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/memory_files.h"
 #include "platform/registry/file_layer.h"
 #include "platform/registry/hive_snapshot.h"
 #include "platform/registry/registry_calls.h"
@@ -61,7 +63,7 @@ bool PathFires() {
     return true;
 }
 
-const HiveFileLayer &System() { return HiveSystemFiles(); }
+const HiveFileLayer &System() { return quillet::fuzz::MemoryFiles(); }
 int OpenAt(int d, const char *n, int f, mode_t m) { return PathFires() ? -1 : System().openAt(d, n, f, m); }
 int Status(int fd, struct stat *s) { return Fires() ? -1 : System().status(fd, s); }
 int LinkStatus(const char *p, struct stat *s) { return PathFires() ? -1 : System().linkStatus(p, s); }
@@ -92,31 +94,26 @@ const int kErrors[] = {EIO, ENOSPC, EACCES, EDQUOT, ENOENT, EINTR, EEXIST, EROFS
 
 // --- places and what the hive holds --------------------------------------
 
-std::string base;
+// Where the places are, in the tree kept in memory.
+const std::string base = "/places";
 
 // 0: a private folder; 1: a folder anyone can write; 2: a link to a file in
 // the private folder; 3: below a plain file (nothing can be made there).
-std::string Place(int index) {
-    switch (index) {
-    case 0: return base + "/private/registry.reg";
-    case 1: return base + "/shared/registry.reg";
-    case 2: return base + "/link.reg";
-    default: return base + "/plain/registry.reg";
-    }
+const std::string &Place(int index) {
+    static const std::string places[] = {base + "/private/registry.reg", base + "/shared/registry.reg",
+                                         base + "/link.reg", base + "/plain/registry.reg"};
+    return places[index < 3 ? index : 3];
 }
 bool Usable(int place) { return place != 3; }
 
 void MakePlaces() {
-    std::error_code ignored;
-    std::filesystem::remove_all(base, ignored);
-    FUZZ_REQUIRE(mkdir(base.c_str(), 0700) == 0);
-    FUZZ_REQUIRE(mkdir((base + "/private").c_str(), 0700) == 0);
-    FUZZ_REQUIRE(mkdir((base + "/shared").c_str(), 0700) == 0);
-    FUZZ_REQUIRE(chmod((base + "/shared").c_str(), 01777) == 0);
-    FUZZ_REQUIRE(symlink("private/target.reg", (base + "/link.reg").c_str()) == 0);
-    const int plain = open((base + "/plain").c_str(), O_WRONLY | O_CREAT, 0600);
-    FUZZ_REQUIRE(plain >= 0);
-    close(plain);
+    using namespace quillet::fuzz;
+    ResetMemoryFiles();
+    FUZZ_REQUIRE(MemoryMakeFolder(base, 0700));
+    FUZZ_REQUIRE(MemoryMakeFolder(base + "/private", 0700));
+    FUZZ_REQUIRE(MemoryMakeFolder(base + "/shared", 01777));
+    FUZZ_REQUIRE(MemoryMakeLink("private/target.reg", base + "/link.reg"));
+    FUZZ_REQUIRE(MemoryWriteFile(base + "/plain", ""));
 }
 
 // What a hive means: every key there (those above a section too) and the
@@ -165,15 +162,10 @@ struct FileState {
 bool SameMeaning(const Model &a, const Model &b) { return a == b; }
 
 // Read without the faulting layer.
-FileState ReadPlace(int place) {
+FileState ParsePlace(int place) {
     FileState state;
-    const int fd = open(Place(place).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return state;
+    if (!quillet::fuzz::MemoryReadFile(Place(place), &state.bytes)) return state;
     state.exists = true;
-    char buffer[4096];
-    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
-        state.bytes.append(buffer, static_cast<size_t>(got));
-    close(fd);
     HiveSource source;
     HiveSourceFromMemory(&source, reinterpret_cast<const uint8_t *>(state.bytes.data()),
                          state.bytes.size());
@@ -183,19 +175,34 @@ FileState ReadPlace(int place) {
     return state;
 }
 
+// ParsePlace, again only when the file changed since the last reading.
+struct ReadingOfPlace {
+    quillet::fuzz::MemoryVersion version;
+    FileState state;
+};
+ReadingOfPlace readings[4];
+
+const FileState &ReadPlace(int place) {
+    ReadingOfPlace &reading = readings[place];
+    const quillet::fuzz::MemoryVersion version = quillet::fuzz::MemoryVersionOf(Place(place));
+    // A place with nothing there reads as the empty reading does.
+    if (!(version == reading.version)) {
+        reading.state = ParsePlace(place);
+        reading.version = version;
+    }
+    return reading.state;
+}
+
 void WriteDirectly(int place, const std::string &text) {
     const std::string path = Place(place);
     const std::string temporary = path + ".other";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    FUZZ_REQUIRE(write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()));
-    close(fd);
+    if (!quillet::fuzz::MemoryWriteFile(temporary, text)) return;
     // Through the link too, as another writer replacing the file would.
     char target[4096];
-    const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+    const ssize_t length = System().readLink(path.c_str(), target, sizeof target - 1);
     const std::string replaced =
         length > 0 ? base + "/" + std::string(target, static_cast<size_t>(length)) : path;
-    FUZZ_REQUIRE(rename(temporary.c_str(), replaced.c_str()) == 0);
+    FUZZ_REQUIRE(System().renameAt(AT_FDCWD, temporary.c_str(), AT_FDCWD, replaced.c_str()) == 0);
 }
 
 // --- the model of writes --------------------------------------------------
@@ -261,7 +268,7 @@ const char *const kNames[] = {"A", "a", "B", ""};
 // A commit ended: check it against the hive before it and the writes.
 void CheckCommit(const Run &run, int place, bool done, const FileState &before,
                  const Model &changesFrom, const std::vector<PlannedWrite> &writes, bool faulted) {
-    const FileState after = ReadPlace(place);
+    const FileState &after = ReadPlace(place);
     // Nothing that differs from what was read: nothing to write.
     if (SameMeaning(Applied(changesFrom, changesFrom, writes), changesFrom)) {
         FUZZ_REQUIRE(done || faulted || run.refused);
@@ -428,14 +435,10 @@ void ChangeElsewhere(Run &run) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (base.empty()) {
-        char pattern[] = "/tmp/quillet-registry-fuzz-XXXXXX";
-        FUZZ_REQUIRE(mkdtemp(pattern) != nullptr);
-        base = std::string(pattern) + "/places";
-        unsetenv("XDG_CONFIG_HOME");
-    }
-    MakePlaces();
+    unsetenv("XDG_CONFIG_HOME");
     HiveForgetSnapshot();
+    MakePlaces();
+    for (ReadingOfPlace &reading : readings) reading = {};
     QuilletRegistryAbortBatch();
     HiveUseFileLayer(&kFaulty);
     fault = Fault{};
@@ -470,13 +473,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         case 9: ChangeElsewhere(run); break;
         }
         for (int place = 0; place < 3; ++place) {
-            const FileState state = ReadPlace(place);
+            const FileState &state = ReadPlace(place);
             FUZZ_REQUIRE(state.whole || run.spoiled[place]);
         }
     }
     for (Handle &handle : run.handles)
         if (handle.open) RegCloseKey(handle.key);
     QuilletRegistryAbortBatch();
+    // The kept snapshot's descriptor is one of the tree's. What the input
+    // made is let go, so that no run looks as if it leaked.
+    HiveForgetSnapshot();
     HiveUseFileLayer(nullptr);
+    quillet::fuzz::ResetMemoryFiles();
+    for (ReadingOfPlace &reading : readings) reading = {};
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -35,13 +36,25 @@ constexpr int kErrors[] = {EIO,   ENOSPC, EACCES, EPERM,  EOPNOTSUPP, EXDEV,
                            ENOENT, EEXIST, EINVAL, EDQUOT, ENOMEM,    EINTR};
 constexpr mode_t kModes[] = {0644, 0600, 0444, 0755, 02755, 01777, 0640, 0};
 
+void RemoveFolder();
+
+// A folder of the run's own in the temporary folder ($TMPDIR, else /tmp),
+// removed with what is in it when the run ends.
 const std::string &Folder() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/save_path_fuzz.XXXXXX";
-        FUZZ_REQUIRE(mkdtemp(pattern) != nullptr);
-        return std::string(pattern);
+    // Never destroyed, so that it is still there when RemoveFolder runs.
+    static const std::string *folder = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "save_path_fuzz.XXXXXX").string();
+        FUZZ_REQUIRE(mkdtemp(pattern.data()) != nullptr);
+        std::atexit(RemoveFolder);
+        return new std::string(pattern);
     }();
-    return folder;
+    return *folder;
+}
+
+void RemoveFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Folder(), ignored);
 }
 
 std::vector<std::string> Entries() {

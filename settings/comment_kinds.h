@@ -4,7 +4,7 @@
 #include <cstdint>
 
 constexpr int kCommentKindCount = 4;
-constexpr int kMarkerSize = 25;  // at most 24 characters and the NUL
+constexpr int kMarkerSize = 25;  // at most 24 bytes and the NUL
 
 enum class CommentStyle : int32_t {
     Line = 0,    // begin marker only, inserted on every line

@@ -64,7 +64,7 @@ PluginHost::PluginHost(const std::string &modulePath) : module_(modulePath) {
     }
     entryPoints_ = module_.EntryPoints();
     moduleName_ = modulePath;
-    HostServices services;
+    StartupServices services;
     services.moduleName = moduleName_.c_str();
     services.rootKey = kRootKey;
     services.menu = &ServeMenu;

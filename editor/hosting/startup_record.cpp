@@ -4,7 +4,7 @@
 
 namespace quillet::hosting {
 
-void BuildStartupRecord(const HostServices &services, StartupRecord &record) {
+void BuildStartupRecord(const StartupServices &services, StartupRecord &record) {
     std::memset(&record.info, 0, sizeof record.info);
     std::memset(&record.standardFunctions, 0, sizeof record.standardFunctions);
     record.standardFunctions.StructSize = kStandardFunctionsSize;

@@ -5,7 +5,8 @@
 
 namespace quillet::hosting {
 
-struct HostServices {
+// What the host serves and names in the record.
+struct StartupServices {
     const char *moduleName = "";
     int moduleNumber = 0;
     const char *rootKey = "";  // must outlive the record
@@ -27,6 +28,6 @@ struct StartupRecord {
 
 // Fills the record as the host does: full sizes, the module name cut to fit
 // with its NUL, no standard functions served.
-void BuildStartupRecord(const HostServices &services, StartupRecord &record);
+void BuildStartupRecord(const StartupServices &services, StartupRecord &record);
 
 }  // namespace quillet::hosting

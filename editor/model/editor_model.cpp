@@ -147,9 +147,10 @@ EditorModel::LineView EditorModel::Line(int line) const {
     }
     const LineParts parts = PartsOf(segment, place.offset);
     if (parts.ops.empty()) return View(parts.base, parts.ending);
-    // A view stays valid while kAssembledLines - 1 other lines are asked
-    // for: the slot handed out longest ago is the one put to new use, and
-    // lines put together before the last change are all out of date.
+    // A view stays valid until kAssembledLines other edited lines have been
+    // asked for since it was last asked for: the slot handed out longest ago
+    // is the one put to new use, and lines put together before the last
+    // change are all out of date.
     AssembledLine *slot = &assembled_[0];
     if (assembledGeneration_ == generation_) {
         for (AssembledLine &kept : assembled_) {

@@ -54,8 +54,9 @@ public:
     // has none), so "a\nb\n" and "a\nb" both have 2.
     int UserLineCount() const;
     // Empty / None for a line out of range. The view of an edited line stays
-    // valid until the text changes or kAssembledLines more edited lines have
-    // been asked for.
+    // valid until the text changes or kAssembledLines other edited lines have
+    // been asked for since it was last asked for (a line as loaded is viewed
+    // where it lies and takes no room).
     std::string_view LineText(int line) const { return Line(line).text(); }
     int LineLength(int line) const;
     LineEnding LineEndingOf(int line) const;

@@ -24,7 +24,8 @@ enum class BlockKind : uint8_t { None, Stream, Column };
 
 // A place in the text, line and byte offset counted from 0. The offset may
 // lie past the end of its line (one byte a padding space), as the host's
-// cursor can. The plug-in sees characters (see EditorModel::HandleEditorCommand).
+// cursor can. The plug-in sees characters (editor/hosting/editor_service.cpp
+// converts).
 struct TextPosition {
     int line = 0;
     int pos = 0;

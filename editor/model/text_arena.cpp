@@ -8,8 +8,10 @@ namespace quillet::editor {
 
 char *TextArena::AllocateInNewChunk(size_t size) {
     const size_t need = size + 1;
+    const bool large = need > kChunkSize / 4;
+    if (chunks_.empty()) firstShared_ = !large;
     char *piece;
-    if (need > kChunkSize / 4) {
+    if (large) {
         // A large piece gets a chunk of its own; the current chunk stays in use.
         chunks_.push_back(std::make_unique_for_overwrite<char[]>(need));
         piece = chunks_.back().get();
@@ -20,7 +22,11 @@ char *TextArena::AllocateInNewChunk(size_t size) {
         const size_t growth = std::min<size_t>(chunks_.size(), kChunkGrowth);
         const size_t chunkSize = kChunkSize << growth;
         const size_t slack = growth >= 2 ? kHugePageSize : 0;
-        chunks_.push_back(std::make_unique_for_overwrite<char[]>(chunkSize + slack));
+        if (chunks_.empty() && spare_ != nullptr) {
+            chunks_.push_back(std::move(spare_));
+        } else {
+            chunks_.push_back(std::make_unique_for_overwrite<char[]>(chunkSize + slack));
+        }
         piece = slack != 0 ? AlignToHugePage(chunks_.back().get()) : chunks_.back().get();
         AdviseHugePages(piece, chunkSize);
         next_ = piece + need;
@@ -31,6 +37,9 @@ char *TextArena::AllocateInNewChunk(size_t size) {
 }
 
 void TextArena::Clear() {
+    // The first chunk is kept for the next text when it is a shared one
+    // (a large piece has a chunk of its own, of its own size).
+    if (!chunks_.empty() && firstShared_) spare_ = std::move(chunks_.front());
     chunks_.clear();
     next_ = nullptr;
     left_ = 0;

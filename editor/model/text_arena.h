@@ -1,7 +1,8 @@
 #pragma once
 // Storage for edited lines. Pieces never move once handed out, so a line's
 // old characters stay readable for the undo journal and while a new version
-// is built from them; everything is released together by Clear().
+// is built from them; everything is released together by Clear(), which
+// keeps the first chunk's memory for the next text.
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -29,6 +30,8 @@ private:
     char *AllocateInNewChunk(size_t size);
 
     std::vector<std::unique_ptr<char[]>> chunks_;
+    std::unique_ptr<char[]> spare_;  // the first chunk, kept by Clear()
+    bool firstShared_ = false;       // chunks_[0] is a shared chunk, not one piece's
     char *next_ = nullptr;
     size_t left_ = 0;
 };

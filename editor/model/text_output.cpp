@@ -5,7 +5,22 @@
 namespace quillet::editor {
 
 TextOutput::TextOutput(TextSink &sink)
-    : sink_(sink), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
+    : sink_(sink), buffer_(std::make_unique_for_overwrite<char[]>(kFirstSize)) {}
+
+void TextOutput::MakeRoom(size_t size) {
+    if (capacity_ == kBufferSize) {
+        Flush();
+        return;
+    }
+    size_t grown = capacity_ * 2;
+    while (grown < kBufferSize && grown - used_ < size) grown *= 2;
+    grown = std::min(grown, kBufferSize);
+    if (grown - used_ < size) Flush();
+    auto buffer = std::make_unique_for_overwrite<char[]>(grown);
+    std::memcpy(buffer.get(), buffer_.get(), used_);
+    buffer_ = std::move(buffer);
+    capacity_ = grown;
+}
 
 void TextOutput::Flush() {
     if (used_ != 0 && !failed_ && !sink_.Write(buffer_.get(), used_)) failed_ = true;
@@ -13,19 +28,20 @@ void TextOutput::Flush() {
 }
 
 void TextOutput::WriteLarge(const char *data, size_t size) {
-    Flush();
     if (size >= kDirectSize) {
+        Flush();
         if (!failed_ && !sink_.Write(data, size)) failed_ = true;
         return;
     }
-    std::memcpy(buffer_.get(), data, size);
-    used_ = size;
+    MakeRoom(size);
+    std::memcpy(buffer_.get() + used_, data, size);
+    used_ += size;
 }
 
 void TextOutput::WriteSpaces(size_t count) {
     while (count != 0) {
-        if (used_ == kBufferSize) Flush();
-        const size_t part = std::min(count, kBufferSize - used_);
+        if (used_ == capacity_) MakeRoom(std::min(count, kBufferSize));
+        const size_t part = std::min(count, capacity_ - used_);
         std::memset(buffer_.get() + used_, ' ', part);
         used_ += part;
         count -= part;

@@ -1,6 +1,7 @@
 #pragma once
 // Gathers the model's small pieces (markers, edited lines) into one reused
-// buffer; long stretches of the loaded text go to the sink as they are.
+// buffer; long stretches of the loaded text go to the sink as they are. The
+// buffer starts small and grows as it fills, so a short text takes little.
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -16,7 +17,7 @@ public:
     TextOutput &operator=(const TextOutput &) = delete;
 
     void Write(const char *data, size_t size) {
-        if (size <= kBufferSize - used_ && size < kDirectSize) {
+        if (size <= capacity_ - used_ && size < kDirectSize) {
             std::memcpy(buffer_.get() + used_, data, size);
             used_ += size;
             return;
@@ -26,9 +27,9 @@ public:
     // Room for `size` bytes written straight into the buffer and then
     // taken with Commit; null when the buffer cannot hold that many.
     char *Room(size_t size) {
-        if (size > kBufferSize - used_) {
+        if (size > capacity_ - used_) {
             if (size > kBufferSize) return nullptr;
-            Flush();
+            MakeRoom(size);
         }
         return buffer_.get() + used_;
     }
@@ -41,12 +42,17 @@ private:
     // Small enough to stay in the cache while it fills.
     static constexpr size_t kBufferSize = size_t{1} << 18;
     static constexpr size_t kDirectSize = size_t{1} << 16;
+    static constexpr size_t kFirstSize = size_t{1} << 12;
 
     void WriteLarge(const char *data, size_t size);
+    // Room for `size` more bytes (at most kBufferSize): the buffer grown
+    // while it is below its full size, else flushed.
+    void MakeRoom(size_t size);
     void Flush();
 
     TextSink &sink_;
     std::unique_ptr<char[]> buffer_;
+    size_t capacity_ = kFirstSize;
     size_t used_ = 0;
     bool failed_ = false;
 };

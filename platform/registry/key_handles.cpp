@@ -33,7 +33,7 @@ KeySlot *SlotOf(HKEY key) {
 
 }  // namespace
 
-bool ResolveKey(HKEY handle, Key *key) {
+bool ResolveKey(HKEY handle, OpenKey *key) {
     if (handle == HKEY_CURRENT_USER) {
         *key = {kRootPath, sizeof kRootPath - 1, kAllAccess};
         return true;

@@ -12,14 +12,14 @@ constexpr size_t kKeyHandleSlots = 16;
 // Key paths are shorter than any name the hive reader cuts.
 constexpr size_t kKeyPathCapacity = kHiveNameCapacity;
 
-struct Key {
+struct OpenKey {
     const char *path;
     size_t pathLength;
     REGSAM access;
 };
 
 // HKEY_CURRENT_USER or an open handle; false for anything else.
-bool ResolveKey(HKEY handle, Key *key);
+bool ResolveKey(HKEY handle, OpenKey *key);
 // ERROR_OUTOFMEMORY when every slot is taken.
 LONG OpenKeyHandle(const char *path, size_t length, REGSAM access, HKEY *handle);
 // ERROR_INVALID_HANDLE for a handle that is not open.

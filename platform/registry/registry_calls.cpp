@@ -19,7 +19,7 @@ bool HasLineBreak(const char *text, size_t length) {
 
 // The key's path, then "\" and subKey when that is non-empty. Empty path
 // parts and line breaks cannot be written as a section, so they are refused.
-LONG Compose(const Key &base, const char *subKey, std::string *path) {
+LONG Compose(const OpenKey &base, const char *subKey, std::string *path) {
     const size_t subLength = subKey != nullptr ? std::strlen(subKey) : 0;
     path->assign(base.path, base.pathLength);
     if (subLength == 0) return ERROR_SUCCESS;
@@ -40,7 +40,7 @@ LONG ViewForReading(RegistryView *view) {
 // Where opening and creating start: the base key, the path asked for, and
 // whether that key is there.
 struct Target {
-    Key base;
+    OpenKey base;
     std::string path;
     bool exists;
 };
@@ -67,7 +67,7 @@ LONG WriteStatus(const HiveFailure &failure) {
 // No exception leaves a call: running out of memory is ERROR_OUTOFMEMORY,
 // recorded as a failure of the call's step.
 template <class Call>
-LONG Guarded(RegistryStep step, Call call) noexcept {
+LONG Guarded(QuilletRegistryStep step, Call call) noexcept {
     try {
         return call();
     } catch (const std::bad_alloc &) {
@@ -120,7 +120,7 @@ LONG CreateKey(HKEY key, const char *subKey, REGSAM access, HKEY *result, DWORD 
 
 LONG QueryValue(HKEY key, const char *valueName, DWORD *reserved, DWORD *type, BYTE *data,
                 DWORD *dataSize) {
-    Key self;
+    OpenKey self;
     if (!ResolveKey(key, &self)) return ERROR_INVALID_HANDLE;
     if ((self.access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
     if (reserved != nullptr || (data != nullptr && dataSize == nullptr))
@@ -145,7 +145,7 @@ LONG QueryValue(HKEY key, const char *valueName, DWORD *reserved, DWORD *type, B
 
 LONG SetValue(HKEY key, const char *valueName, DWORD reserved, DWORD type, const BYTE *data,
               DWORD dataSize) {
-    Key self;
+    OpenKey self;
     if (!ResolveKey(key, &self)) return ERROR_INVALID_HANDLE;
     if ((self.access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
     const size_t nameLength = valueName != nullptr ? std::strlen(valueName) : 0;
@@ -165,24 +165,24 @@ LONG SetValue(HKEY key, const char *valueName, DWORD reserved, DWORD type, const
 }  // namespace
 
 LONG RegOpenKeyExA(HKEY key, const char *subKey, DWORD, REGSAM access, HKEY *result) noexcept {
-    return Guarded(kRegistryRead, [&] { return OpenKey(key, subKey, access, result); });
+    return Guarded(kQuilletRegistryRead, [&] { return OpenKey(key, subKey, access, result); });
 }
 
 LONG RegCreateKeyExA(HKEY key, const char *subKey, DWORD, char *, DWORD, REGSAM access,
                      const void *, HKEY *result, DWORD *disposition) noexcept {
-    return Guarded(kRegistryCommit,
+    return Guarded(kQuilletRegistryCommit,
                    [&] { return CreateKey(key, subKey, access, result, disposition); });
 }
 
 LONG RegQueryValueExA(HKEY key, const char *valueName, DWORD *reserved, DWORD *type, BYTE *data,
                       DWORD *dataSize) noexcept {
-    return Guarded(kRegistryRead,
+    return Guarded(kQuilletRegistryRead,
                    [&] { return QueryValue(key, valueName, reserved, type, data, dataSize); });
 }
 
 LONG RegSetValueExA(HKEY key, const char *valueName, DWORD reserved, DWORD type, const BYTE *data,
                     DWORD dataSize) noexcept {
-    return Guarded(kRegistryCommit,
+    return Guarded(kQuilletRegistryCommit,
                    [&] { return SetValue(key, valueName, reserved, type, data, dataSize); });
 }
 

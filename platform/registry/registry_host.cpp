@@ -23,7 +23,7 @@ void QuilletRegistryBeginBatch(void) noexcept {
         BeginBatch();
     } catch (const std::bad_alloc &) {
         RefuseBatch();
-        RecordOutOfMemory(kRegistryRead);
+        RecordOutOfMemory(kQuilletRegistryRead);
     }
 }
 
@@ -32,7 +32,7 @@ int QuilletRegistryCommitBatch(void) noexcept {
         return CommitBatch() ? 1 : 0;
     } catch (const std::bad_alloc &) {
         AbortBatch();
-        RecordOutOfMemory(kRegistryCommit);
+        RecordOutOfMemory(kQuilletRegistryCommit);
         return 0;
     }
 }
@@ -40,10 +40,10 @@ int QuilletRegistryCommitBatch(void) noexcept {
 void QuilletRegistryAbortBatch(void) noexcept { AbortBatch(); }
 
 int QuilletRegistryTakeFailure(int step, QuilletRegistryFailure *failure) noexcept {
-    if (failure == nullptr || (step != kRegistryRead && step != kRegistryCommit)) return 0;
+    if (failure == nullptr || (step != kQuilletRegistryRead && step != kQuilletRegistryCommit)) return 0;
     HiveFailure taken;
     std::string path;
-    if (!TakeFailure(static_cast<RegistryStep>(step), &taken, &path)) return 0;
+    if (!TakeFailure(static_cast<QuilletRegistryStep>(step), &taken, &path)) return 0;
     failure->reason = taken.reason;
     failure->error = taken.error;
     CopyText(failure->path, sizeof failure->path, path);

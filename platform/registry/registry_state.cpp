@@ -138,9 +138,9 @@ bool CurrentView(RegistryView *view, bool *noPlace) {
         }
         view->pending = nullptr;
     }
-    if (*noPlace) RecordFailure(kRegistryRead, HiveFailureOf(kHiveNoPlace));
+    if (*noPlace) RecordFailure(kQuilletRegistryRead, HiveFailureOf(kHiveNoPlace));
     if (view->base->readable()) return true;
-    RecordFailure(kRegistryRead, view->base->failure);
+    RecordFailure(kQuilletRegistryRead, view->base->failure);
     return false;
 }
 
@@ -151,7 +151,7 @@ bool ApplyWrite(PendingWrite write, bool *keyExisted, HiveFailure *failure) {
         *failure = noPlace      ? HiveFailureOf(kHiveNoPlace)
                    : view.base ? view.base->failure
                                : HiveFailureOf(kHiveCannotRead, ENOMEM);
-        RecordFailure(kRegistryCommit, *failure);
+        RecordFailure(kQuilletRegistryCommit, *failure);
         batch.refused = batch.open;
         return false;
     }
@@ -164,7 +164,7 @@ bool ApplyWrite(PendingWrite write, bool *keyExisted, HiveFailure *failure) {
     LocateHive(&path);
     const std::vector<PendingWrite> writes{std::move(write)};
     if (Commit(path, *view.base, writes, keyExisted, failure)) return true;
-    RecordFailure(kRegistryCommit, *failure);
+    RecordFailure(kQuilletRegistryCommit, *failure);
     return false;
 }
 
@@ -173,10 +173,10 @@ void BeginBatch() {
     batch.open = true;
     if (LocateHive(&batch.path)) {
         batch.base = HiveCurrentSnapshot(batch.path.c_str());
-        if (!batch.base->readable()) RecordFailure(kRegistryRead, batch.base->failure);
+        if (!batch.base->readable()) RecordFailure(kQuilletRegistryRead, batch.base->failure);
     } else {
         batch.base = std::make_shared<HiveSnapshot>();
-        RecordFailure(kRegistryRead, HiveFailureOf(kHiveNoPlace));
+        RecordFailure(kQuilletRegistryRead, HiveFailureOf(kHiveNoPlace));
     }
 }
 
@@ -188,7 +188,7 @@ bool CommitBatch() {
     HiveFailure failure;
     if (done.writes.empty() || Commit(done.path, *done.base, done.writes, nullptr, &failure))
         return true;
-    RecordFailure(kRegistryCommit, failure);
+    RecordFailure(kQuilletRegistryCommit, failure);
     return false;
 }
 
@@ -200,17 +200,17 @@ void RefuseBatch() noexcept {
     batch.refused = true;
 }
 
-void RecordFailure(RegistryStep step, const HiveFailure &failure) {
+void RecordFailure(QuilletQuilletRegistryStep step, const HiveFailure &failure) {
     Recorded &slot = recorded[step];
     slot.present = true;
     slot.failure = failure;
     if (!LocateHive(&slot.path)) slot.path.clear();
 }
 
-void RecordOutOfMemory(RegistryStep step) noexcept {
+void RecordOutOfMemory(QuilletRegistryStep step) noexcept {
     Recorded &slot = recorded[step];
     slot.present = true;
-    slot.failure = HiveFailureOf(step == kRegistryRead ? kHiveCannotRead : kHiveCannotWrite, ENOMEM);
+    slot.failure = HiveFailureOf(step == kQuilletRegistryRead ? kHiveCannotRead : kHiveCannotWrite, ENOMEM);
     try {
         if (!LocateHive(&slot.path)) slot.path.clear();
     } catch (const std::bad_alloc &) {
@@ -220,11 +220,11 @@ void RecordOutOfMemory(RegistryStep step) noexcept {
 }
 
 void RefuseWrite() {
-    if (recorded[kRegistryRead].present) recorded[kRegistryCommit] = recorded[kRegistryRead];
+    if (recorded[kQuilletRegistryRead].present) recorded[kQuilletRegistryCommit] = recorded[kQuilletRegistryRead];
     batch.refused = batch.open;
 }
 
-bool TakeFailure(RegistryStep step, HiveFailure *failure, std::string *path) noexcept {
+bool TakeFailure(QuilletQuilletRegistryStep step, HiveFailure *failure, std::string *path) noexcept {
     Recorded &slot = recorded[step];
     if (!slot.present) return false;
     *failure = slot.failure;

@@ -11,8 +11,7 @@
 
 #include "platform/registry/hive_failure.h"
 #include "platform/registry/hive_snapshot.h"
-
-enum RegistryStep { kRegistryRead = 0, kRegistryCommit = 1 };
+#include "platform/registry/registry_host.h"
 
 // A value a write sets, or (no value) a key a write makes.
 struct PendingWrite {
@@ -52,11 +51,11 @@ void AbortBatch() noexcept;
 // refused.
 void RefuseBatch() noexcept;
 
-void RecordFailure(RegistryStep step, const HiveFailure &failure);
+void RecordFailure(QuilletQuilletRegistryStep step, const HiveFailure &failure);
 // Records that memory ran out in a call of that step.
-void RecordOutOfMemory(RegistryStep step) noexcept;
+void RecordOutOfMemory(QuilletQuilletRegistryStep step) noexcept;
 // The last failure of that step since it was taken, with the hive's path;
 // false when there is none. Taking it clears it.
-bool TakeFailure(RegistryStep step, HiveFailure *failure, std::string *path) noexcept;
+bool TakeFailure(QuilletQuilletRegistryStep step, HiveFailure *failure, std::string *path) noexcept;
 // The hive's path; false when no variable gives a place.
 bool LocateHive(std::string *path);

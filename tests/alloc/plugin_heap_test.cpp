@@ -37,8 +37,8 @@ Block Column(int l1, int c1, int l2, int c2) { return {BlockKind::Column, l1, c1
 class PluginHeap : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quillet-heap-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillet-heap-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
         setenv("QUILLET_REGISTRY", (folder_ + "/settings/registry.reg").c_str(), 1);
         const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -1,8 +1,8 @@
 // quillet-edit --kind over files: a table of texts, blocks and kinds with
 // the text printed, line endings, odd bytes, UTF-8, tabs, wide characters and
-// a byte order mark included; each case also read from standard input. Every
-// output is valid UTF-8 where its input was (checked by iconv, not by the
-// editor's own code).
+// a byte order mark included. Every output is valid UTF-8 where its input
+// was (checked by iconv, not by the editor's own code). Standard input: the
+// inputs whose reading could differ from a file's, and a large text.
 #include <ostream>
 #include <string>
 #include <vector>
@@ -152,16 +152,44 @@ TEST_P(Commenting, PrintsTheCommentedTextAndLeavesTheFile) {
     }
 }
 
-TEST_P(Commenting, ReadsStandardInputTheSame) {
-    const Case &c = GetParam();
-    std::vector<std::string> arguments = c.arguments;
-    arguments.push_back("-");
-    const ProgramResult result = Edit(arguments, c.text);
-    EXPECT_EQ(result.exitStatus, 0) << result.err;
-    EXPECT_EQ(result.out, c.expected);
+INSTANTIATE_TEST_SUITE_P(Table, Commenting, ::testing::ValuesIn(kCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Standard input is read through a pipe, with no size known beforehand:
+// the inputs whose reading could differ from a file's, each
+// commented on every line from standard input and from a file alike.
+struct Input {
+    const char *name;
+    std::string text;
+    std::string expected;
+};
+
+const Input kInputs[] = {
+    {"ByteOrderMark", kMark + "a\nb\n", kMark + "//a\n//b\n"},
+    {"ByteOrderMarkAlone", kMark, kMark},
+    {"CrLf", "a\r\nb\r\n", "//a\r\n//b\r\n"},
+    {"NoFinalNewline", "a\nb", "//a\n//b"},
+    {"InvalidBytes", "\xff\xfe\n\x80x\n", "//\xff\xfe\n//\x80x\n"},
+    {"LoneCrAndNul", "a\rb\n"s + '\0' + "c\n", "//a\rb\n//"s + '\0' + "c\n"},
+    {"EmptyLines", "\n\n", "//\n//\n"},
+    {"Empty", "", ""},
+};
+
+void PrintTo(const Input &c, std::ostream *out) { *out << c.name; }
+
+class StandardInput : public QuilletEdit, public ::testing::WithParamInterface<Input> {};
+
+TEST_P(StandardInput, IsReadAsAFileIs) {
+    const Input &c = GetParam();
+    const ProgramResult piped = Edit({"--kind", "1", "-"}, c.text);
+    EXPECT_EQ(piped.exitStatus, 0) << piped.err;
+    EXPECT_EQ(piped.out, c.expected);
+    const ProgramResult read = Edit({"--kind", "1", folder.Write("text", c.text)});
+    EXPECT_EQ(read.exitStatus, 0) << read.err;
+    EXPECT_EQ(read.out, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Commenting, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Table, StandardInput, ::testing::ValuesIn(kInputs),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Enough lines that reading and writing go through many buffers' worth, and

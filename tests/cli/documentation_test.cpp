@@ -202,4 +202,14 @@ TEST_F(Documentation, ManPageHasEveryEnvironmentVariableOfTheHelp) {
     EXPECT_EQ(Missing(inHelp, Variables(ManTags(manPage, "ENVIRONMENT"))), "");
 }
 
+// Both name the installed plug-in where this build installs it (the .deb's
+// layout differs from a default install's), and the man page keeps no
+// place holder of its template.
+TEST_F(Documentation, HelpAndManPageGiveTheInstalledPluginPathOfTheBuild) {
+    const std::string installed = std::string(QUILLET_PLUGIN_FROM_BINDIR) + "/quillet.so";
+    EXPECT_NE(help.find(installed), std::string::npos) << help;
+    EXPECT_NE(manPage.find(installed), std::string::npos);
+    EXPECT_EQ(manPage.find('@'), std::string::npos) << "an unconfigured place holder";
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "tests/cli/quillet_edit_fixture.h"
+#include "tests/support/open_elsewhere.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ TEST_F(QuilletEdit, AFileReplacedWhileWaitingForTheLockIsTheOneEdited) {
     ASSERT_EQ(flock(held, LOCK_EX), 0);
     auto edit = std::async(std::launch::async,
                            [&] { return Edit({"--kind", "1", "-i", file}); });
-    std::this_thread::sleep_for(300ms);
+    // Opened, so now at the lock we hold: the swap comes while it waits.
+    EXPECT_TRUE(WaitUntilOpenElsewhere(file));
     folder.Write("next", "second\n");
     ASSERT_EQ(rename((folder.path() / "next").c_str(), file.c_str()), 0);
     close(held);

@@ -2,6 +2,7 @@
 // holds exactly the eight values, in the order they were saved.
 #if !defined(_WIN32)
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,8 +19,8 @@ class HiveFileAfterSave : public LoadedPlugin {
 protected:
     void SetUp() override {
         LoadedPlugin::SetUp();
-        char folder[] = "/tmp/quillet-hive-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = (std::filesystem::temp_directory_path() / "quillet-hive-XXXXXX").string();
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         folder_ = folder;
         previous_ = std::getenv("QUILLET_REGISTRY");
         setenv("QUILLET_REGISTRY", (folder_ + "/registry.reg").c_str(), 1);

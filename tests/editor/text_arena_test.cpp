@@ -37,5 +37,29 @@ TEST(TextArena, PiecesKeepTheirBytesAcrossGrowingChunks) {
     }
 }
 
+// Clear keeps the first chunk for the next text only when it is a shared
+// one: a large piece's chunk is just its size, and filling it as a shared
+// chunk would write past its end (which the sanitizers report).
+TEST(TextArena, ClearedArenaFillsAgainWhateverItsFirstPieceWas) {
+    for (const size_t first : {size_t{10}, size_t{1} << 19}) {
+        TextArena arena;
+        arena.Allocate(first);
+        for (int round = 0; round < 3; ++round) {
+            arena.Clear();
+            std::vector<Piece> pieces;
+            for (size_t total = 0; total < (size_t{3} << 20); total += 1001) {
+                char *data = arena.Allocate(1000);
+                const char fill = static_cast<char>('a' + pieces.size() % 26);
+                std::memset(data, fill, 1000);
+                pieces.push_back({data, 1000, fill});
+            }
+            for (const Piece &piece : pieces) {
+                ASSERT_EQ(piece.data[piece.size], '\0');
+                for (size_t i = 0; i < piece.size; ++i) ASSERT_EQ(piece.data[i], piece.fill);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quillet::editor

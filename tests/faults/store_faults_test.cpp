@@ -25,6 +25,7 @@
 #include "settings/comment_kinds.h"
 #include "settings/settings_store.h"
 #include "tests/settings/standin_fixture.h"
+#include "tests/support/open_elsewhere.h"
 #include "tests/support/scripted_host.h"
 
 namespace {
@@ -200,12 +201,19 @@ TEST_F(StoreFaultTest, LockHeldByAnotherProcess) {
         SCOPED_TRACE(c.name);
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
+        // The moment is counted from when the saver has the lock file open,
+        // so at the lock: it waits that long however late it started.
         const pid_t holder = Spawn([this, &ready, &c] {
             const int lock = open(LockPath().c_str(), O_RDWR | O_CLOEXEC);
             if (lock < 0 || flock(lock, LOCK_EX) != 0) return 1;
             if (write(ready[1], "L", 1) != 1) return 1;
             if (c.holdMilliseconds == 0)
                 for (;;) pause();
+            struct stat own {};
+            if (fstat(lock, &own) != 0) return 1;
+            const auto until = std::chrono::steady_clock::now() + 30s;
+            while (!quillet::testing::OpenElsewhere(own) && std::chrono::steady_clock::now() < until)
+                usleep(1000);
             usleep(static_cast<useconds_t>(c.holdMilliseconds) * 1000);
             return 0;
         });

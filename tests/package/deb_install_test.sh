@@ -31,9 +31,12 @@ dpkg --root="$root" -s quillet | grep -qx 'Status: install ok installed' || fail
 edit=$root/usr/bin/quillet-edit
 [ -x "$edit" ] || fail "no usr/bin/quillet-edit"
 [ -f "$root/usr/share/man/man1/quillet-edit.1.gz" ] || fail "no gzipped man page in usr/share/man/man1"
-# The page gzipped is the page in the tree.
-cmp -s <(gzip -dc "$root/usr/share/man/man1/quillet-edit.1.gz") "$source_dir/docs/quillet-edit.1" ||
-  fail "the installed man page is not docs/quillet-edit.1"
+# The page gzipped is the page in the tree, with the plug-in's place as the
+# package lays it out.
+plugin_from_bin=$(realpath -m --relative-to="$root/usr/bin" "$(dirname "$(dpkg-deb -c "$deb" | grep -o '\./usr/lib/.*/quillet\.so$' | sed 's|^\.||; s|^|'"$root"'|')")")
+cmp -s <(gzip -dc "$root/usr/share/man/man1/quillet-edit.1.gz") \
+  <(sed "s|@QUILLET_PLUGIN_FROM_BINDIR@|$plugin_from_bin|g" "$source_dir/docs/quillet-edit.1") ||
+  fail "the installed man page is not docs/quillet-edit.1 with the plug-in's place ($plugin_from_bin)"
 for doc in changelog.gz copyright; do
   [ -f "$root/usr/share/doc/quillet/$doc" ] || fail "no usr/share/doc/quillet/$doc"
 done

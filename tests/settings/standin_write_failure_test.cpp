@@ -1,5 +1,6 @@
 // Saves that cannot be made: each one reports a failure, leaves the hive as
 // it was and leaves no temporary file behind.
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,15 +45,34 @@ TEST_F(StandinWriteFailureTest, AFileInTheFoldersPlace) {
     EXPECT_EQ(ReadFile(file), "not a folder");
 }
 
+// Permissions do not bind the superuser, so the saves run in a child that
+// gives up root for an unprivileged user first; the hive and its lock are
+// open to that user, the folder is not. (tests/registry/ has the same case
+// by fault injection, which needs no second user.)
 TEST_F(StandinWriteFailureTest, AFolderThatCannotBeWritten) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    constexpr int kCannotDropRoot = 77;
+    constexpr int kFolderOutOfReach = 78;
     SetHiveText(kept_);
-    ASSERT_EQ(Store("K", "V", REG_SZ, TextBytes("old")), ERROR_SUCCESS);  // makes the lock file
+    ASSERT_EQ(Store("K", "W", REG_SZ, TextBytes("made")), ERROR_SUCCESS);  // makes the lock file
     const std::string before = HiveText();
-    ASSERT_EQ(chmod(folder_.c_str(), 0500), 0);
-    ExpectSaveFails();
-    chmod(folder_.c_str(), 0700);
+    ASSERT_EQ(chmod(hive_.c_str(), 0666), 0);
+    ASSERT_EQ(chmod((hive_ + ".lock").c_str(), 0666), 0);
+    ASSERT_EQ(chmod(folder_.c_str(), 0555), 0);
+    const int status = WaitForExit(Spawn([this] {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            return kCannotDropRoot;
+        if (access(hive_.c_str(), R_OK | W_OK) != 0) return kFolderOutOfReach;
+        const bool refused = Store("K", "V", REG_SZ, TextBytes("new")) != ERROR_SUCCESS &&
+                             Store("Fresh", "V", REG_SZ, TextBytes("new")) != ERROR_SUCCESS &&
+                             SetText(HKEY_CURRENT_USER, "V", "new") != ERROR_SUCCESS;
+        return refused ? 0 : 1;
+    }));
+    ASSERT_EQ(chmod(folder_.c_str(), 0700), 0);
+    if (status == kCannotDropRoot) GTEST_SKIP() << "cannot give up root here";
+    if (status == kFolderOutOfReach) GTEST_SKIP() << "the test folder is out of an unprivileged user's reach";
+    EXPECT_EQ(status, 0) << "a save went through";
     EXPECT_EQ(HiveText(), before);
+    EXPECT_EQ(FolderEntries(folder_), (std::vector<std::string>{"registry.reg", "registry.reg.lock"}));
 }
 
 // A file size limit makes writes fail as a full disk does.

@@ -9,15 +9,17 @@
 #include "tests/support/registry_probe.h"
 
 #if !defined(_WIN32)
+#include <filesystem>
+
 #include <unistd.h>
 #endif
 
 int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
 #if !defined(_WIN32)
-    char folder[] = "/tmp/quillet-tests-XXXXXX";
-    if (mkdtemp(folder) == nullptr) return 2;
-    const std::string hive = std::string(folder) + "/registry.reg";
+    std::string folder = (std::filesystem::temp_directory_path() / "quillet-tests-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) return 2;
+    const std::string hive = folder + "/registry.reg";
     setenv("QUILLET_REGISTRY", hive.c_str(), 1);
 #endif
     const int result = RUN_ALL_TESTS();
@@ -27,7 +29,7 @@ int main(int argc, char **argv) {
     unlink(hive.c_str());
     const std::string lock = hive + ".lock";
     unlink(lock.c_str());
-    rmdir(folder);
+    rmdir(folder.c_str());
 #endif
     return result;
 }

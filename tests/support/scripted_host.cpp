@@ -12,7 +12,7 @@ ScriptedHost::ScriptedHost(std::string rootKey, EditorControlService editorContr
     : rootKey_(std::move(rootKey)) {
     if (Active != nullptr) throw std::logic_error("one ScriptedHost at a time");
     Active = this;
-    hosting::HostServices services;
+    hosting::StartupServices services;
     services.moduleName = "quillet";
     services.moduleNumber = kModuleNumber;
     services.rootKey = rootKey_.c_str();

@@ -308,7 +308,7 @@ of the FILEs out from the command line and print the result.
                           set keep their text
   --plugin PATH         the plug-in module to load (default: $QUILLET_PLUGIN,
                           else quillet.so beside quillet-edit, else
-                          ../lib/quillet/quillet.so relative to it)
+                          )" QUILLET_INSTALLED_PLUGIN_DIR R"(/quillet.so relative to it)
   -h, --help            show this help
   --version             show the version
 

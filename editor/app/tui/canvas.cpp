@@ -5,7 +5,7 @@
 namespace quillet::app::tui {
 namespace {
 
-enum class Piece {
+enum class FramePiece {
     Horizontal,
     Vertical,
     TopLeft,
@@ -18,7 +18,7 @@ enum class Piece {
 
 // Box-drawing characters when the terminal shows UTF-8, the terminal's own
 // line-drawing set otherwise.
-void PutPiece(int y, int x, Piece piece, bool doubleLine) {
+void PutPiece(int y, int x, FramePiece piece, bool doubleLine) {
     if (y < 0 || x < 0 || y >= LINES || x >= COLS) return;
     if (Utf8Display()) {
         static constexpr wchar_t kSingle[] = {L'─', L'│', L'┌', L'┐', L'└', L'┘', L'├', L'┤'};
@@ -88,24 +88,24 @@ void DrawFrame(int top, int left, int height, int width, bool doubleLine) {
     const int bottom = top + height - 1;
     const int right = left + width - 1;
     for (int x = left + 1; x < right; ++x) {
-        PutPiece(top, x, Piece::Horizontal, doubleLine);
-        PutPiece(bottom, x, Piece::Horizontal, doubleLine);
+        PutPiece(top, x, FramePiece::Horizontal, doubleLine);
+        PutPiece(bottom, x, FramePiece::Horizontal, doubleLine);
     }
     for (int y = top + 1; y < bottom; ++y) {
-        PutPiece(y, left, Piece::Vertical, doubleLine);
-        PutPiece(y, right, Piece::Vertical, doubleLine);
+        PutPiece(y, left, FramePiece::Vertical, doubleLine);
+        PutPiece(y, right, FramePiece::Vertical, doubleLine);
     }
-    PutPiece(top, left, Piece::TopLeft, doubleLine);
-    PutPiece(top, right, Piece::TopRight, doubleLine);
-    PutPiece(bottom, left, Piece::BottomLeft, doubleLine);
-    PutPiece(bottom, right, Piece::BottomRight, doubleLine);
+    PutPiece(top, left, FramePiece::TopLeft, doubleLine);
+    PutPiece(top, right, FramePiece::TopRight, doubleLine);
+    PutPiece(bottom, left, FramePiece::BottomLeft, doubleLine);
+    PutPiece(bottom, right, FramePiece::BottomRight, doubleLine);
 }
 
 void DrawSeparator(int y, int left, int width, bool doubleFrame) {
     if (width < 2) return;
-    for (int x = left + 1; x < left + width - 1; ++x) PutPiece(y, x, Piece::Horizontal, false);
-    PutPiece(y, left, Piece::LeftJoin, doubleFrame);
-    PutPiece(y, left + width - 1, Piece::RightJoin, doubleFrame);
+    for (int x = left + 1; x < left + width - 1; ++x) PutPiece(y, x, FramePiece::Horizontal, false);
+    PutPiece(y, left, FramePiece::LeftJoin, doubleFrame);
+    PutPiece(y, left + width - 1, FramePiece::RightJoin, doubleFrame);
 }
 
 void DrawCentredTitle(int y, int left, int width, std::string_view title, attr_t attr) {
