@@ -160,10 +160,14 @@ std::string OptionName(int code) {
 [[noreturn]] void Refuse(std::string_view word, int refused) {
     const std::string_view letters = std::string_view(kShortOptions).substr(2);  // past "-:"
     const bool ours = refused >= kVersion ||
-                      (refused > 0 && letters.find(static_cast<char>(refused)) != letters.npos);
+                      (refused > 0 && refused != ':' &&
+                       letters.find(static_cast<char>(refused)) != letters.npos);
     if (refused != 0 && !ours) {
         throw CommandError("unknown option '-" + std::string(1, static_cast<char>(refused)) +
                            "' (see --help)");
+    }
+    if (!word.starts_with("--")) {
+        throw CommandError("unknown option '" + std::string(word) + "' (see --help)");
     }
     const std::string_view name = word.substr(2, word.find('=') - 2);
     std::vector<const option *> matches;
