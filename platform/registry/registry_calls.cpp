@@ -77,7 +77,7 @@ LONG Guarded(QuilletRegistryStep step, Call call) noexcept {
     return ERROR_OUTOFMEMORY;
 }
 
-LONG OpenKey(HKEY key, const char *subKey, REGSAM access, HKEY *result) {
+LONG OpenSubKey(HKEY key, const char *subKey, REGSAM access, HKEY *result) {
     Target target;
     const LONG status = FindTarget(key, subKey, result, &target);
     if (status != ERROR_SUCCESS) return status;
@@ -165,7 +165,7 @@ LONG SetValue(HKEY key, const char *valueName, DWORD reserved, DWORD type, const
 }  // namespace
 
 LONG RegOpenKeyExA(HKEY key, const char *subKey, DWORD, REGSAM access, HKEY *result) noexcept {
-    return Guarded(kQuilletRegistryRead, [&] { return OpenKey(key, subKey, access, result); });
+    return Guarded(kQuilletRegistryRead, [&] { return OpenSubKey(key, subKey, access, result); });
 }
 
 LONG RegCreateKeyExA(HKEY key, const char *subKey, DWORD, char *, DWORD, REGSAM access,

@@ -200,7 +200,7 @@ void RefuseBatch() noexcept {
     batch.refused = true;
 }
 
-void RecordFailure(QuilletQuilletRegistryStep step, const HiveFailure &failure) {
+void RecordFailure(QuilletRegistryStep step, const HiveFailure &failure) {
     Recorded &slot = recorded[step];
     slot.present = true;
     slot.failure = failure;
@@ -224,7 +224,7 @@ void RefuseWrite() {
     batch.refused = batch.open;
 }
 
-bool TakeFailure(QuilletQuilletRegistryStep step, HiveFailure *failure, std::string *path) noexcept {
+bool TakeFailure(QuilletRegistryStep step, HiveFailure *failure, std::string *path) noexcept {
     Recorded &slot = recorded[step];
     if (!slot.present) return false;
     *failure = slot.failure;

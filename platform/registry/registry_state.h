@@ -51,11 +51,11 @@ void AbortBatch() noexcept;
 // refused.
 void RefuseBatch() noexcept;
 
-void RecordFailure(QuilletQuilletRegistryStep step, const HiveFailure &failure);
+void RecordFailure(QuilletRegistryStep step, const HiveFailure &failure);
 // Records that memory ran out in a call of that step.
-void RecordOutOfMemory(QuilletQuilletRegistryStep step) noexcept;
+void RecordOutOfMemory(QuilletRegistryStep step) noexcept;
 // The last failure of that step since it was taken, with the hive's path;
 // false when there is none. Taking it clears it.
-bool TakeFailure(QuilletQuilletRegistryStep step, HiveFailure *failure, std::string *path) noexcept;
+bool TakeFailure(QuilletRegistryStep step, HiveFailure *failure, std::string *path) noexcept;
 // The hive's path; false when no variable gives a place.
 bool LocateHive(std::string *path);
