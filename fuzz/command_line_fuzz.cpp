@@ -12,6 +12,7 @@
 #include "editor/app/command_error.h"
 #include "editor/model/byte_buffer.h"
 #include "editor/model/editor_model.h"
+#include "editor/text/screen_cells.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
@@ -44,16 +45,35 @@ void CheckOptions(const Options &options) {
     }
 }
 
+// The text's facts straight from the model.
+class ModelFacts final : public TextFacts {
+public:
+    explicit ModelFacts(const quillet::editor::EditorModel &model) : model_(model) {}
+    int UserLineCount() const override { return model_.UserLineCount(); }
+    std::string_view LineText(int line) const override { return model_.LineText(line); }
+    int WidestCells(int first, int last, int enough) const override {
+        int widest = 0;
+        for (int line = first; line <= last && widest < enough; ++line) {
+            widest = std::max(widest, quillet::text::LineCells(model_.LineText(line), model_.TabSize()));
+        }
+        return widest;
+    }
+
+private:
+    const quillet::editor::EditorModel &model_;
+};
+
 // A block the ranges accept is one the model takes, within the text.
 void CheckBlock(quillet::editor::EditorModel &model, const Options &options) {
     const char *name = options.BlockOptionName();
+    const ModelFacts facts(model);
     Block block;
     try {
         switch (options.blockOption) {
-        case BlockOption::Lines: block = LinesBlock(model, name, options.lines); break;
-        case BlockOption::Stream: block = StreamBlock(model, name, options.places); break;
-        case BlockOption::Column: block = ColumnBlock(model, name, options.places); break;
-        case BlockOption::None: block = WholeTextBlock(model); break;
+        case BlockOption::Lines: block = LinesBlock(facts, name, options.lines); break;
+        case BlockOption::Stream: block = StreamBlock(facts, name, options.places); break;
+        case BlockOption::Column: block = ColumnBlock(facts, name, options.places); break;
+        case BlockOption::None: block = WholeTextBlock(facts); break;
         }
     } catch (const CommandError &) {
         return;

@@ -16,15 +16,7 @@ using editor::EditorModel;
 using editor::LineSelection;
 
 EditorModel *boundModel = nullptr;
-
-int BlockTypeOf(const Block &block) {
-    switch (block.kind) {
-    case BlockKind::Stream: return BTYPE_STREAM;
-    case BlockKind::Column: return BTYPE_COLUMN;
-    case BlockKind::None: break;
-    }
-    return BTYPE_NONE;
-}
+EditorCommands *boundCommands = nullptr;
 
 // The plug-in counts characters, the model bytes: positions are mapped here
 // (the identity on lines of ASCII).
@@ -99,6 +91,15 @@ int Guarded(Command command, Model &model, void *param) noexcept {
 
 }  // namespace
 
+int BlockTypeOf(const Block &block) {
+    switch (block.kind) {
+    case BlockKind::Stream: return BTYPE_STREAM;
+    case BlockKind::Column: return BTYPE_COLUMN;
+    case BlockKind::None: break;
+    }
+    return BTYPE_NONE;
+}
+
 int ServeEditorCommand(EditorModel &model, int command, void *param) noexcept {
     switch (command) {
     case ECTL_GETINFO: return GetInfo(model, param);
@@ -109,13 +110,25 @@ int ServeEditorCommand(EditorModel &model, int command, void *param) noexcept {
     }
 }
 
-ScopedEditorBinding::ScopedEditorBinding(EditorModel &model) : previous_(boundModel) {
+ScopedEditorBinding::ScopedEditorBinding(EditorModel &model)
+    : previousModel_(boundModel), previousCommands_(boundCommands) {
     boundModel = &model;
+    boundCommands = nullptr;
 }
 
-ScopedEditorBinding::~ScopedEditorBinding() { boundModel = previous_; }
+ScopedEditorBinding::ScopedEditorBinding(EditorCommands &commands)
+    : previousModel_(boundModel), previousCommands_(boundCommands) {
+    boundModel = nullptr;
+    boundCommands = &commands;
+}
+
+ScopedEditorBinding::~ScopedEditorBinding() {
+    boundModel = previousModel_;
+    boundCommands = previousCommands_;
+}
 
 int HOSTAPI ServeEditorControl(int command, void *param) {
+    if (boundCommands != nullptr) return boundCommands->Serve(command, param);
     return boundModel == nullptr ? 0 : ServeEditorCommand(*boundModel, command, param);
 }
 

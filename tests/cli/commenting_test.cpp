@@ -19,7 +19,10 @@ struct Case {
     std::string text;
     std::vector<std::string> arguments;
     std::string expected;
+    std::string err = "";  // what standard error says
 };
+
+const std::string kEmptyBlock = "quillet-edit: warning: the block is empty: nothing was commented\n";
 
 const std::string kThree = "first\nsecond\nthird\n";
 const std::string kGrid = "abcdef\nghijkl\nmnopqr\n";
@@ -42,7 +45,7 @@ const Case kCases[] = {
     {"SedRangeToLastLine", kThree, {"--kind", "2", "--lines", "2,$"}, "first\n/*second\nthird*/\n"},
     {"LoneDollarIsTheLastLine", kThree, {"--kind", "1", "--lines", "$"}, "first\nsecond\n//third\n"},
     {"LoneDollarWithoutFinalNewline", "a\nb", {"--kind", "3", "--lines", "$"}, "a\n#b"},
-    {"LoneDollarOfAnEmptyText", "", {"--kind", "1", "--lines", "$"}, ""},
+    {"LoneDollarOfAnEmptyText", "", {"--kind", "1", "--lines", "$"}, "", kEmptyBlock},
     {"LastLineWithFinalNewline", kThree, {"--kind", "2", "--lines", "3-3"},
      "first\nsecond\n/*third*/\n"},
     {"WholeTextWithoutBlock", kThree, {"--kind", "3"}, "#first\n#second\n#third\n"},
@@ -56,7 +59,7 @@ const Case kCases[] = {
      "/*x\0y\n\xff\xfe\x80*/\n"s},
     {"EmptyLineInBlock", "a\n\nb\n", {"--kind", "1", "--lines", "1-3"}, "//a\n//\n//b\n"},
     {"EmptyText", "", {"--kind", "1"}, ""},
-    {"EmptyTextToLastLine", "", {"--kind", "1", "--lines", "1-$"}, ""},
+    {"EmptyTextToLastLine", "", {"--kind", "1", "--lines", "1-$"}, "", kEmptyBlock},
     {"StreamAcrossLinesPaired", kGrid, {"--kind", "2", "--stream", "1:3-2:3"},
      "ab/*cdef\ngh*/ijkl\nmnopqr\n"},
     {"StreamAcrossLinesLine", kGrid, {"--kind", "1", "--stream", "1:3-2:3"},
@@ -70,7 +73,8 @@ const Case kCases[] = {
     {"StreamPastLastLine", "abc\ndef", {"--kind", "2", "--stream", "1:2-3:1"}, "a/*bc\ndef*/"},
     {"StreamPastLastLineWithNewline", "abc\ndef\n", {"--kind", "2", "--stream", "1:2-3:1"},
      "a/*bc\ndef*/\n"},
-    {"EmptyStreamChangesNothing", kGrid, {"--kind", "2", "--stream", "1:3-1:3"}, kGrid},
+    {"EmptyStreamChangesNothing", kGrid, {"--kind", "2", "--stream", "1:3-1:3"}, kGrid, kEmptyBlock},
+    {"EmptyColumnChangesNothing", kGrid, {"--kind", "1", "--column", "1:3-3:3"}, kGrid, kEmptyBlock},
     {"ColumnPaired", kGrid, {"--kind", "2", "--column", "1:2-2:4"},
      "a/*bc*/def\ng/*hi*/jkl\nmnopqr\n"},
     {"ColumnLine", kGrid, {"--kind", "1", "--column", "2:2-3:4"}, "abcdef\ng//hijkl\nm//nopqr\n"},
@@ -132,7 +136,7 @@ TEST_P(Commenting, PrintsTheCommentedTextAndLeavesTheFile) {
     arguments.push_back(file);
     const ProgramResult result = Edit(arguments);
     EXPECT_EQ(result.exitStatus, 0) << result.err;
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.out, c.expected);
     EXPECT_EQ(ReadBytes(file), c.text);
     if (IconvFindsValidUtf8(c.text)) {

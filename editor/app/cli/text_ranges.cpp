@@ -13,7 +13,6 @@ namespace {
 
 using editor::Block;
 using editor::BlockKind;
-using editor::EditorModel;
 
 [[noreturn]] void Malformed(std::string_view option, std::string_view text,
                             std::string_view expected) {
@@ -71,13 +70,13 @@ std::string LineCountText(int count) {
 }
 
 // 0-based line and position of a place that lies on the text.
-void CheckOnText(const EditorModel &model, std::string_view option, const Place &place) {
-    const int lines = model.UserLineCount();
+void CheckOnText(const TextFacts &text, std::string_view option, const Place &place) {
+    const int lines = text.UserLineCount();
     if (place.line > lines) {
         Outside(option, "line " + std::to_string(place.line) + " is past the end (" +
                             LineCountText(lines) + ")");
     }
-    const int length = text::CharCount(model.LineText(place.line - 1));
+    const int length = text::CharCount(text.LineText(place.line - 1));
     if (place.column - 1 > length) {
         Outside(option, "column " + std::to_string(place.column) + " is past the end of line " +
                             std::to_string(place.line) + " (" + CharactersText(length) + ")");
@@ -85,8 +84,8 @@ void CheckOnText(const EditorModel &model, std::string_view option, const Place 
 }
 
 // The byte offset of a place's character column on its line.
-int ByteColumn(const EditorModel &model, int line, int column) {
-    return text::ByteOfChar(model.LineText(line), column);
+int ByteColumn(const TextFacts &text, int line, int column) {
+    return text::ByteOfChar(text.LineText(line), column);
 }
 
 }  // namespace
@@ -146,8 +145,7 @@ PlaceRange ParsePlaceRange(std::string_view option, std::string_view text) {
     return range;
 }
 
-Block LinesBlock(const EditorModel &model, std::string_view option, const LineRange &range) {
-    const int lines = model.UserLineCount();
+LineSpan LinesOf(std::string_view option, const LineRange &range, int lines) {
     // "$" of an empty text, or 1-$, names no line: nothing to comment.
     if (lines == 0 && (range.fromLastLine || (range.toLastLine && range.first == 1))) return {};
     const int first = range.fromLastLine ? lines : range.first;
@@ -159,34 +157,37 @@ Block LinesBlock(const EditorModel &model, std::string_view option, const LineRa
         Outside(option, "line " + std::to_string(std::max(first, last)) + " is past the end (" +
                             LineCountText(lines) + ")");
     }
-    return {BlockKind::Stream, first - 1, 0, last, 0};
+    return {first - 1, last - 1};
 }
 
-Block StreamBlock(const EditorModel &model, std::string_view option, const PlaceRange &range) {
-    CheckOnText(model, option, range.start);
+Block LinesBlock(const TextFacts &text, std::string_view option, const LineRange &range) {
+    const LineSpan span = LinesOf(option, range, text.UserLineCount());
+    if (span.first > span.last) return {};
+    return {BlockKind::Stream, span.first, 0, span.last + 1, 0};
+}
+
+Block StreamBlock(const TextFacts &text, std::string_view option, const PlaceRange &range) {
+    CheckOnText(text, option, range.start);
     // Just past the last line: where the cursor stands after its line break.
     const bool endAfterLastLine =
-        range.end.line == model.UserLineCount() + 1 && range.end.column == 1;
-    if (!endAfterLastLine) CheckOnText(model, option, range.end);
+        range.end.line == text.UserLineCount() + 1 && range.end.column == 1;
+    if (!endAfterLastLine) CheckOnText(text, option, range.end);
     const int startLine = range.start.line - 1;
     const int endLine = range.end.line - 1;
-    return {BlockKind::Stream, startLine, ByteColumn(model, startLine, range.start.column - 1),
-            endLine, endAfterLastLine ? 0 : ByteColumn(model, endLine, range.end.column - 1)};
+    return {BlockKind::Stream, startLine, ByteColumn(text, startLine, range.start.column - 1),
+            endLine, endAfterLastLine ? 0 : ByteColumn(text, endLine, range.end.column - 1)};
 }
 
-Block ColumnBlock(const EditorModel &model, std::string_view option, const PlaceRange &range) {
-    const int lines = model.UserLineCount();
+Block ColumnBlock(const TextFacts &text, std::string_view option, const PlaceRange &range) {
+    const int lines = text.UserLineCount();
     if (range.end.line > lines) {
         Outside(option, "line " + std::to_string(range.end.line) + " is past the end (" +
                             LineCountText(lines) + ")");
     }
     const int firstColumn = std::min(range.start.column, range.end.column);
     const int lastColumn = std::max(range.start.column, range.end.column);
-    int widest = 0;
     // One line that reaches the last column is enough.
-    for (int line = range.start.line - 1; line < range.end.line && widest < lastColumn - 1; ++line) {
-        widest = std::max(widest, text::LineCells(model.LineText(line), model.TabSize()));
-    }
+    const int widest = text.WidestCells(range.start.line - 1, range.end.line - 1, lastColumn - 1);
     if (lastColumn - 1 > widest) {
         Outside(option, "column " + std::to_string(lastColumn) +
                             " is past the end of every line in the block (the widest takes " +
@@ -196,8 +197,8 @@ Block ColumnBlock(const EditorModel &model, std::string_view option, const Place
             lastColumn - 1};
 }
 
-Block WholeTextBlock(const EditorModel &model) {
-    const int lines = model.UserLineCount();
+Block WholeTextBlock(const TextFacts &text) {
+    const int lines = text.UserLineCount();
     if (lines == 0) return {};
     return {BlockKind::Stream, 0, 0, lines, 0};
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The blocks named on the command line, lines and columns counted from 1 as
-// editors show them, and the model's block they stand for. A stream block's
-// columns count characters; a column block's count screen columns (cells,
-// with tabs reaching the model's tab stops and wide characters taking two).
+// editors show them, and the editor's block they stand for. A stream
+// block's columns count characters; a column block's count screen columns
+// (cells, with tabs reaching the tab stops and wide characters taking two).
 #include <string>
 #include <string_view>
 
-#include "editor/model/editor_model.h"
+#include "editor/model/editor_types.h"
 
 namespace quillet::app {
 
@@ -32,6 +32,30 @@ struct PlaceRange {
     Place end;
 };
 
+// What the blocks need to know of a text, lines counted from 0.
+class TextFacts {
+public:
+    // Lines a user sees: an empty last line is none.
+    virtual int UserLineCount() const = 0;
+    // A line a block's place names (its first and last line).
+    virtual std::string_view LineText(int line) const = 0;
+    // The most screen cells a line of first..last takes, or as soon as one
+    // takes `enough`, that.
+    virtual int WidestCells(int first, int last, int enough) const = 0;
+
+protected:
+    ~TextFacts() = default;
+};
+
+// The lines (from 0, inclusive) a range names in a text of `lines` user
+// lines; first > last when it names none. Throws CommandError naming
+// `option` for a line past the end.
+struct LineSpan {
+    int first = 0;
+    int last = -1;
+};
+LineSpan LinesOf(std::string_view option, const LineRange &range, int lines);
+
 // Throw CommandError naming `option` when the text is malformed.
 LineRange ParseLineRange(std::string_view option, std::string_view text);
 PlaceRange ParsePlaceRange(std::string_view option, std::string_view text);
@@ -39,18 +63,17 @@ PlaceRange ParseCorners(std::string_view option, std::string_view text);
 
 // Whole lines: a stream block from the first line's start to the start of
 // the line after the last. "1-$" on an empty text is no block.
-editor::Block LinesBlock(const editor::EditorModel &model, std::string_view option,
-                         const LineRange &range);
+editor::Block LinesBlock(const TextFacts &text, std::string_view option, const LineRange &range);
 // A stream block between two places on the text; the end may also stand at
 // the start of the line after the last.
-editor::Block StreamBlock(const editor::EditorModel &model, std::string_view option,
+editor::Block StreamBlock(const TextFacts &text, std::string_view option,
                           const PlaceRange &range);
 // Lines start..end, screen columns [start, end): the columns may lie past a
 // short line's end, not past the widest of those lines.
-editor::Block ColumnBlock(const editor::EditorModel &model, std::string_view option,
+editor::Block ColumnBlock(const TextFacts &text, std::string_view option,
                           const PlaceRange &range);
 // Every line a user sees; none in an empty text.
-editor::Block WholeTextBlock(const editor::EditorModel &model);
+editor::Block WholeTextBlock(const TextFacts &text);
 
 // A number of 1 or more that fits an int; throws CommandError otherwise.
 int ParseCount(std::string_view option, std::string_view text);

@@ -1,0 +1,181 @@
+#include "editor/app/cli/stream_commenting.h"
+
+#include <algorithm>
+#include <climits>
+#include <deque>
+#include <memory>
+
+#include "editor/app/cli/batch_commands.h"
+#include "editor/app/cli/command_line_answers.h"
+#include "editor/app/cli/line_selector.h"
+#include "editor/app/cli/text_scan.h"
+#include "editor/app/command_error.h"
+#include "editor/streaming/stream_editor.h"
+#include "editor/text/screen_cells.h"
+
+namespace quillet::app {
+namespace {
+
+using editor::Block;
+using editor::BlockKind;
+
+constexpr int kFirstCommand = 0;
+
+ScanQuestions QuestionsOf(const Options &options) {
+    ScanQuestions questions;
+    questions.tabSize = options.tabSize.value_or(text::kDefaultTabSize);
+    const PlaceRange &places = options.places;
+    if (options.blockOption == BlockOption::Stream) {
+        questions.keptLines[0] = places.start.line - 1;
+        questions.keptLines[1] = places.end.line - 1;
+    } else if (options.blockOption == BlockOption::Column) {
+        questions.widestFirst = places.start.line - 1;
+        questions.widestLast = places.end.line - 1;
+        questions.enough = std::max(places.start.column, places.end.column) - 1;
+    }
+    return questions;
+}
+
+Block ChosenBlock(const ScannedText &text, const Options &options) {
+    const char *option = options.BlockOptionName();
+    switch (options.blockOption) {
+    case BlockOption::Stream: return StreamBlock(text, option, options.places);
+    case BlockOption::Column: return ColumnBlock(text, option, options.places);
+    case BlockOption::Lines:
+    case BlockOption::None: break;
+    }
+    return WholeTextBlock(text);
+}
+
+bool IsEmpty(const Block &block) {
+    switch (block.kind) {
+    case BlockKind::Stream:
+        return block.startLine == block.endLine && block.startColumn == block.endColumn;
+    case BlockKind::Column: return block.startColumn == block.endColumn;
+    case BlockKind::None: break;
+    }
+    return true;
+}
+
+// One walk of the plug-in over the block the editor holds.
+void Walk(PluginHost &host, const Options &options, streaming::StreamEditor &editor,
+          CommentingRun &run) {
+    CommandLineAnswers answers;
+    answers.AnswerMenuWith(*options.kind - 1);
+    const SettingsOutcome outcome = host.OpenFromEditor(editor, answers, kFirstCommand);
+    if (outcome.readWarning) ReportWarning(outcome.readWarning->full);
+    editor.RaiseFailure();
+    if (!answers.menuLabels()) throw CommandError("the plug-in showed no menu");
+    const auto &labels = *answers.menuLabels();
+    const auto item = static_cast<size_t>(*options.kind - 1);
+    if (item < labels.size() && labels[item].empty() && !run.warnedNoMarkers) {
+        std::fprintf(stderr, "quillet-edit: item %d has no markers; nothing was commented\n",
+                     *options.kind);
+        run.warnedNoMarkers = true;
+    }
+}
+
+// The ranges of --lines as the lines go past: each found is walked once
+// its first line is read, and its end is given to the editor when read.
+class RangeWalks {
+public:
+    RangeWalks(std::unique_ptr<LineSelector> selector, int userLines,
+               streaming::StreamEditor &editor)
+        : selector_(std::move(selector)), userLines_(userLines), editor_(editor) {
+        editor_.WatchLines([this](int line, std::string_view text) { See(line, text); });
+    }
+
+    // Walks every range; gives how many there were.
+    int WalkAll(PluginHost &host, const Options &options, CommentingRun &run) {
+        int walked = 0;
+        for (;;) {
+            while (ranges_.empty() && !selector_->Done() && editor_.Advance()) {
+            }
+            if (ranges_.empty()) return walked;
+            const Range range = ranges_.front();
+            editor_.SetBlock({BlockKind::Stream, range.first, 0,
+                              range.last >= 0 ? range.last + 1 : INT_MAX, 0});
+            walking_ = true;
+            Walk(host, options, editor_, run);
+            walking_ = false;
+            ranges_.pop_front();
+            ++walked;
+        }
+    }
+
+private:
+    struct Range {
+        int first;
+        int last = -1;  // not read yet
+    };
+
+    void See(int line, std::string_view text) {
+        if (line >= userLines_ || selector_->Done()) return;
+        const LineMark mark = selector_->Mark(line + 1, text);
+        const bool open = !ranges_.empty() && ranges_.back().last < 0;
+        if (!mark.selected) {
+            if (open) Close(line - 1);
+            return;
+        }
+        if (!open) ranges_.push_back({line});
+        if (mark.endsRange || line == userLines_ - 1) Close(line);
+    }
+
+    void Close(int last) {
+        ranges_.back().last = last;
+        // The range being walked ends on the line after its last.
+        if (walking_ && ranges_.size() == 1) editor_.SetBlockEnd(last + 1, 0);
+    }
+
+    std::unique_ptr<LineSelector> selector_;
+    int userLines_;
+    streaming::StreamEditor &editor_;
+    std::deque<Range> ranges_;
+    bool walking_ = false;
+};
+
+}  // namespace
+
+bool CommentStream(PluginHost &host, const Options &options, InputFiles &input,
+                   const std::string &name, const std::string &prefix, std::FILE *out,
+                   CommentingRun &run, char &lastByte, const std::function<void()> &checked) {
+    const ScannedText text = ScanText(input, QuestionsOf(options), name);
+    std::unique_ptr<LineSelector> selector;
+    Block block;
+    try {
+        if (options.blockOption == BlockOption::Lines) {
+            selector = SelectLines(options, text.UserLineCount());
+        } else {
+            block = ChosenBlock(text, options);
+        }
+    } catch (const CommandError &error) {
+        if (prefix.empty()) throw;
+        throw CommandError(prefix + error.what());
+    }
+    if (checked) checked();
+    input.Rewind();
+    streaming::LineReader reader(input);
+    streaming::StreamEditor editor(reader, out, text.LineCount(),
+                                   options.tabSize.value_or(text::kDefaultTabSize));
+    bool empty = false;
+    try {
+        if (selector) {
+            RangeWalks walks(std::move(selector), text.UserLineCount(), editor);
+            empty = walks.WalkAll(host, options, run) == 0;
+        } else {
+            empty = IsEmpty(block);
+            editor.SetBlock(block);
+            Walk(host, options, editor, run);
+        }
+    } catch (const streaming::LineLimitPassed &failure) {
+        throw CommandError("cannot comment " + name + ": " + failure.what());
+    }
+    if (empty && options.blockOption != BlockOption::None) {
+        ReportWarning(prefix + "the block is empty: nothing was commented");
+    }
+    const bool written = editor.Finish();
+    lastByte = editor.LastByte();
+    return written;
+}
+
+}  // namespace quillet::app

@@ -1,0 +1,119 @@
+#include "editor/app/cli/text_scan.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "editor/app/command_error.h"
+#include "editor/text/screen_cells.h"
+
+namespace quillet::app {
+namespace {
+
+constexpr size_t kChunk = size_t{1} << 18;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The line being read: its length so far, its first bytes, and its text
+// when the pass keeps it.
+struct OpenLine {
+    uint64_t length = 0;
+    std::string head;  // up to the byte order mark's length
+    char last = '\0';
+    std::string *text = nullptr;
+};
+
+}  // namespace
+
+void RefuseLongLine(const std::string &name, int64_t line) {
+    throw CommandError("cannot edit " + name + ": line " + std::to_string(line + 1) +
+                       " is longer than " + std::to_string(INT_MAX) +
+                       " bytes, the most a line holds");
+}
+
+std::string_view ScannedText::LineText(int line) const {
+    for (int i = 0; i < 2; ++i)
+        if (questions_.keptLines[i] == line) return kept_[i];
+    return {};
+}
+
+int ScannedText::WidestCells(int, int, int) const { return widest_; }
+
+ScannedText ScanText(streaming::ByteSource &source, const ScanQuestions &questions,
+                     const std::string &name) {
+    ScannedText scanned;
+    scanned.questions_ = questions;
+    // A line kept once.
+    if (questions.keptLines[1] == questions.keptLines[0]) scanned.questions_.keptLines[1] = -1;
+    std::string widestText;
+    int64_t line = 0;
+    OpenLine open;
+    const auto startLine = [&] {
+        open = OpenLine{};
+        for (int i = 0; i < 2; ++i)
+            if (scanned.questions_.keptLines[i] == line) open.text = &scanned.kept_[i];
+        if (line >= questions.widestFirst && line <= questions.widestLast &&
+            scanned.widest_ < questions.enough) {
+            widestText.clear();
+            open.text = open.text != nullptr ? open.text : &widestText;
+        }
+    };
+    const auto refuseLongLine = [&] { RefuseLongLine(name, line); };
+    // `broken`: the line ends in LF (else it is the text's last).
+    const auto endLine = [&](bool broken) {
+        uint64_t length = open.length;
+        const bool crlf = broken && length > 0 && open.last == '\r';
+        if (crlf) --length;
+        const bool marked = line == 0 && open.head == kByteOrderMark;
+        if (marked) length -= kByteOrderMark.size();
+        if (length > static_cast<uint64_t>(INT_MAX)) refuseLongLine();
+        if (open.text != nullptr) {
+            if (crlf) open.text->pop_back();
+            if (marked) open.text->erase(0, kByteOrderMark.size());
+            if (open.text == &widestText ||
+                (line >= questions.widestFirst && line <= questions.widestLast)) {
+                scanned.widest_ =
+                    std::max(scanned.widest_, text::LineCells(*open.text, questions.tabSize));
+            }
+        }
+        if (!broken) {
+            scanned.lines_ = static_cast<int>(line + 1);
+            scanned.userLines_ = scanned.lines_ - (length == 0 ? 1 : 0);
+        }
+    };
+
+    const auto chunk = std::make_unique_for_overwrite<char[]>(kChunk);
+    startLine();
+    for (;;) {
+        const size_t got = source.Read(chunk.get(), kChunk);
+        if (got == 0) break;
+        const char *at = chunk.get();
+        const char *end = at + got;
+        while (at < end) {
+            const auto *lf = static_cast<const char *>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+            const char *stop = lf != nullptr ? lf : end;
+            const auto size = static_cast<size_t>(stop - at);
+            if (open.head.size() < kByteOrderMark.size()) {
+                open.head.append(at, std::min(size, kByteOrderMark.size() - open.head.size()));
+            }
+            if (open.text != nullptr) open.text->append(at, size);
+            if (size > 0) open.last = stop[-1];
+            open.length += size;
+            // Refused as soon as no ending or mark can bring it back.
+            if (open.length > uint64_t{INT_MAX} + 1 + kByteOrderMark.size()) refuseLongLine();
+            if (lf == nullptr) break;
+            endLine(true);
+            if (++line >= INT_MAX) {
+                throw CommandError("cannot edit " + name + ": more than " +
+                                   std::to_string(INT_MAX - 1) + " lines, the most it counts");
+            }
+            startLine();
+            at = lf + 1;
+        }
+    }
+    endLine(false);
+    return scanned;
+}
+
+}  // namespace quillet::app

@@ -1,0 +1,52 @@
+#pragma once
+// The pass over a text before it is commented: how many lines it has, that
+// every line fits the editor's 32-bit positions, and the few lines the
+// named block needs to be checked against the text (its first and last
+// line, or the widest line under a column block).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "editor/app/cli/text_ranges.h"
+#include "editor/streaming/byte_source.h"
+
+namespace quillet::app {
+
+// What the pass keeps, lines counted from 0; -1 for none.
+struct ScanQuestions {
+    int keptLines[2] = {-1, -1};  // texts kept whole
+    int widestFirst = -1;         // the widest of these lines, in cells
+    int widestLast = -1;
+    int enough = 0;  // a line this wide ends the search
+    int tabSize = 1;
+};
+
+class ScannedText final : public TextFacts {
+public:
+    // As the host counts lines: "a\n" has two, the second empty.
+    int LineCount() const { return lines_; }
+    int UserLineCount() const override { return userLines_; }
+    std::string_view LineText(int line) const override;
+    // Answers the question the pass was asked.
+    int WidestCells(int first, int last, int enough) const override;
+
+private:
+    friend ScannedText ScanText(streaming::ByteSource &source, const ScanQuestions &questions,
+                                const std::string &name);
+    int lines_ = 0;
+    int userLines_ = 0;
+    ScanQuestions questions_;
+    std::string kept_[2];
+    int widest_ = 0;
+};
+
+// Throws the CommandError for line `line` (from 0) of `name` being longer
+// than a line's positions count.
+[[noreturn]] void RefuseLongLine(const std::string &name, int64_t line);
+
+// Reads `source` to its end. Throws CommandError, naming the text `name`,
+// for more lines, or a longer line, than the editor's positions count.
+ScannedText ScanText(streaming::ByteSource &source, const ScanQuestions &questions,
+                     const std::string &name);
+
+}  // namespace quillet::app
