@@ -24,6 +24,12 @@ struct Case {
 
 const std::string kEmptyBlock = "quillet-edit: warning: the block is empty: nothing was commented\n";
 
+std::string Repeated(const std::string &text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) repeated += text;
+    return repeated;
+}
+
 const std::string kThree = "first\nsecond\nthird\n";
 const std::string kGrid = "abcdef\nghijkl\nmnopqr\n";
 // h é l l o / 日 本 語 (each of those three: 3 bytes, 2 screen columns)
@@ -88,6 +94,12 @@ const Case kCases[] = {
     // columns, worked out by hand.
     {"StreamOverWideCharacters", kAccents, {"--kind", "2", "--stream", "2:1-2:3"},
      "h\xc3\xa9llo\n/*\xe6\x97\xa5\xe6\x9c\xac*/\xe8\xaa\x9e\n"},
+    // Far more bytes than the columns named: only a beginning of the line is
+    // needed to place them.
+    {"StreamOnALongLineOfWideCharacters", Repeated("\xe6\x97\xa5", 400) + "\r\n",
+     {"--kind", "2", "--stream", "1:3-1:5"},
+     Repeated("\xe6\x97\xa5", 2) + "/*" + Repeated("\xe6\x97\xa5", 2) + "*/" +
+         Repeated("\xe6\x97\xa5", 396) + "\r\n"},
     {"StreamAfterAnAccent", kAccents, {"--kind", "4", "--stream", "1:3-1:6"},
      "h\xc3\xa9<!--llo-->\n\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\n"},
     {"StreamLineKindAcrossLines", kAccents, {"--kind", "1", "--stream", "1:2-2:2"},

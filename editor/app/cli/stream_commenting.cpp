@@ -28,6 +28,10 @@ ScanQuestions QuestionsOf(const Options &options) {
     if (options.blockOption == BlockOption::Stream) {
         questions.keptLines[0] = places.start.line - 1;
         questions.keptLines[1] = places.end.line - 1;
+        // A character takes at most four bytes: the columns named, and one
+        // more to tell that the line goes on, lie in this many.
+        const auto columns = static_cast<size_t>(std::max(places.start.column, places.end.column));
+        questions.keptBytes = 4 * (columns + 1);
     } else if (options.blockOption == BlockOption::Column) {
         questions.widestFirst = places.start.line - 1;
         questions.widestLast = places.end.line - 1;

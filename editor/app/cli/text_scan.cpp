@@ -22,6 +22,7 @@ struct OpenLine {
     std::string head;  // up to the byte order mark's length
     char last = '\0';
     std::string *text = nullptr;
+    bool cut = false;  // the text kept is a beginning of the line
 };
 
 }  // namespace
@@ -69,7 +70,7 @@ ScannedText ScanText(streaming::ByteSource &source, const ScanQuestions &questio
         if (marked) length -= kByteOrderMark.size();
         if (length > static_cast<uint64_t>(INT_MAX)) refuseLongLine();
         if (open.text != nullptr) {
-            if (crlf) open.text->pop_back();
+            if (crlf && !open.cut) open.text->pop_back();
             if (marked) open.text->erase(0, kByteOrderMark.size());
             if (open.text == &widestText ||
                 (line >= questions.widestFirst && line <= questions.widestLast)) {
@@ -83,6 +84,10 @@ ScannedText ScanText(streaming::ByteSource &source, const ScanQuestions &questio
         }
     };
 
+    // Past the lines asked about, the lines that begin and end inside one
+    // chunk are shorter than a chunk: they are only counted.
+    const int lastAsked = std::max({questions.keptLines[0], questions.keptLines[1],
+                                    questions.widestLast});
     const auto chunk = std::make_unique_for_overwrite<char[]>(kChunk);
     startLine();
     for (;;) {
@@ -97,19 +102,33 @@ ScannedText ScanText(streaming::ByteSource &source, const ScanQuestions &questio
             if (open.head.size() < kByteOrderMark.size()) {
                 open.head.append(at, std::min(size, kByteOrderMark.size() - open.head.size()));
             }
-            if (open.text != nullptr) open.text->append(at, size);
+            if (open.text != nullptr) {
+                const size_t kept = std::min(questions.keptBytes, open.text->size());
+                const size_t room = open.text == &widestText
+                                        ? size
+                                        : std::min(size, questions.keptBytes - kept);
+                open.text->append(at, room);
+                open.cut = open.cut || room < size;
+            }
             if (size > 0) open.last = stop[-1];
             open.length += size;
             // Refused as soon as no ending or mark can bring it back.
             if (open.length > uint64_t{INT_MAX} + 1 + kByteOrderMark.size()) refuseLongLine();
             if (lf == nullptr) break;
             endLine(true);
+            at = lf + 1;
+            if (line >= lastAsked) {
+                if (const auto *lastLf = static_cast<const char *>(
+                        memrchr(at, '\n', static_cast<size_t>(end - at)))) {
+                    line += std::count(at, lastLf + 1, '\n');
+                    at = lastLf + 1;
+                }
+            }
             if (++line >= INT_MAX) {
                 throw CommandError("cannot edit " + name + ": more than " +
                                    std::to_string(INT_MAX - 1) + " lines, the most it counts");
             }
             startLine();
-            at = lf + 1;
         }
     }
     endLine(false);

@@ -3,6 +3,7 @@
 // every line fits the editor's 32-bit positions, and the few lines the
 // named block needs to be checked against the text (its first and last
 // line, or the widest line under a column block).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,7 +15,9 @@ namespace quillet::app {
 
 // What the pass keeps, lines counted from 0; -1 for none.
 struct ScanQuestions {
-    int keptLines[2] = {-1, -1};  // texts kept whole
+    int keptLines[2] = {-1, -1};  // texts kept, up to keptBytes of each
+    // Enough bytes to hold a number of characters, however they are encoded.
+    size_t keptBytes = SIZE_MAX;
     int widestFirst = -1;         // the widest of these lines, in cells
     int widestLast = -1;
     int enough = 0;  // a line this wide ends the search
