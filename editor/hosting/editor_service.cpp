@@ -32,8 +32,7 @@ bool IsAscii(const EditorModel &model, int line, std::string_view lineText) {
     return model.KindOf(line, lineText) != text::LineKind::Other;
 }
 
-// One function a command, so that each pays only for its own registers.
-[[gnu::noinline]] int GetInfo(const EditorModel &model, void *param) {
+int GetInfo(const EditorModel &model, void *param) {
     auto *info = static_cast<EditorInfo *>(param);
     if (info == nullptr) return 0;
     *info = EditorInfo{};
@@ -44,7 +43,7 @@ bool IsAscii(const EditorModel &model, int line, std::string_view lineText) {
     return 1;
 }
 
-[[gnu::noinline]] int GetString(const EditorModel &model, void *param) {
+int GetString(const EditorModel &model, void *param) {
     auto *string = static_cast<EditorGetString *>(param);
     if (string == nullptr) return 0;
     const int line = string->StringNumber;
@@ -61,7 +60,7 @@ bool IsAscii(const EditorModel &model, int line, std::string_view lineText) {
     return 1;
 }
 
-[[gnu::noinline]] int SetPosition(EditorModel &model, const void *param) {
+int SetPosition(EditorModel &model, const void *param) {
     const auto *position = static_cast<const EditorSetPosition *>(param);
     if (position == nullptr) return 0;
     const int line = position->CurLine;
@@ -72,7 +71,7 @@ bool IsAscii(const EditorModel &model, int line, std::string_view lineText) {
     return model.SetCursor({line, byte}) ? 1 : 0;
 }
 
-[[gnu::noinline]] int InsertText(EditorModel &model, const void *param) {
+int InsertText(EditorModel &model, const void *param) {
     const auto *text = static_cast<const char *>(param);
     if (text == nullptr) return 0;
     return model.InsertText(model.Cursor(), std::string_view(text, std::strlen(text))) ? 1 : 0;
