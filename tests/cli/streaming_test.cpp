@@ -35,4 +35,21 @@ TEST_F(QuilletEdit, ARangeAcrossTwoFilesIsOneBlock) {
     EXPECT_EQ(result.out, "a\n/*b\nc*/\nd\n");
 }
 
+// Lines counted over many read buffers, with line breaks at every offset
+// of a word: "$" is the last line, whatever the lengths before it.
+TEST_F(QuilletEdit, TheLastLineOfAManyBufferFileIsFound) {
+    std::string text;
+    for (int i = 0; i < 200000; ++i) text += std::string(static_cast<size_t>(i % 11), 'x') + "\n";
+    const std::string file = folder.Write("lines.txt", text);
+    for (const bool finalBreak : {true, false}) {
+        if (!finalBreak) folder.Write("lines.txt", text + "end");
+        const ProgramResult result = Edit({"--kind", "1", "--lines", "$", file});
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        const size_t lastStart = text.rfind('\n', text.size() - 2) + 1;
+        const std::string expected =
+            finalBreak ? text.substr(0, lastStart) + "//" + text.substr(lastStart) : text + "//end";
+        EXPECT_EQ(result.out, expected) << finalBreak;
+    }
+}
+
 }  // namespace

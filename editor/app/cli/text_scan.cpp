@@ -25,6 +25,24 @@ struct OpenLine {
     bool cut = false;  // the text kept is a beginning of the line
 };
 
+// How many LF bytes [from, to) holds, eight bytes at a time.
+int64_t CountLineBreaks(const char *from, const char *to) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr uint64_t kLfs = 0x0A0A0A0A0A0A0A0AULL;
+    int64_t count = 0;
+    for (; to - from >= 8; from += 8) {
+        uint64_t word;
+        std::memcpy(&word, from, sizeof word);
+        const uint64_t x = word ^ kLfs;  // a zero byte for each LF
+        // The top bit of each byte set where that byte of x is zero.
+        const uint64_t zeros = ~(((x & kLow7) + kLow7) | x | kLow7);
+        // Each byte 0 or 1, summed into the top byte.
+        count += static_cast<int64_t>(((zeros >> 7) * 0x0101010101010101ULL) >> 56);
+    }
+    for (; from < to; ++from) count += *from == '\n' ? 1 : 0;
+    return count;
+}
+
 }  // namespace
 
 void RefuseLongLine(const std::string &name, int64_t line) {
@@ -120,7 +138,7 @@ ScannedText ScanText(streaming::ByteSource &source, const ScanQuestions &questio
             if (line >= lastAsked) {
                 if (const auto *lastLf = static_cast<const char *>(
                         memrchr(at, '\n', static_cast<size_t>(end - at)))) {
-                    line += std::count(at, lastLf + 1, '\n');
+                    line += CountLineBreaks(at, lastLf + 1);
                     at = lastLf + 1;
                 }
             }
