@@ -57,13 +57,13 @@ if [ -f "$results/benchmarks.json" ]; then
     function cell(n) { return (n in per_line) ? sprintf("%7.1f ns %5.2f", per_line[n], calls[n]) : "        -       " }
     END {
       print "The terminal editor on a 1,000,000-line file (without drawing)"
-      split("Open F11 CommandLineWalk Undo", steps, " ")
+      split("Open F11 F11WithoutUndo Undo", steps, " ")
       for (i = 1; i <= 4; i++) {
         n = "Interactive/" steps[i] "/lines:1000000"
         if (n in real) printf "  %-18s %9.3f ms\n", steps[i], real[n]
       }
-      f = "Interactive/F11/lines:1000000"; c = "Interactive/CommandLineWalk/lines:1000000"
-      if ((f in real) && (c in real) && real[c] > 0) printf "  F11 / command-line walk: %.2f\n", real[f] / real[c]
+      f = "Interactive/F11/lines:1000000"; c = "Interactive/F11WithoutUndo/lines:1000000"
+      if ((f in real) && (c in real) && real[c] > 0) printf "  F11 / F11 without undo: %.2f\n", real[f] / real[c]
       print "Block walk, time / EditorControl calls per block line (block of 1,000,000 lines)"
       printf "  %-16s %-18s %-18s\n", "", "editor model", "arithmetic host"
       split("Line Paired", styles, " "); split("Stream Column", blocks, " ")
