@@ -6,12 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <climits>
 #include <string>
 
 #include "host/editor_records.h"
+#include "tests/streaming/text_source.h"
 
 namespace {
 
@@ -19,31 +18,11 @@ using quillet::editor::Block;
 using quillet::editor::BlockKind;
 using namespace quillet::streaming;
 
-class TextSource final : public ByteSource {
-public:
-    explicit TextSource(std::string text) : text_(std::move(text)) {}
-    size_t Read(char *into, size_t size) override {
-        const size_t count = std::min(size, text_.size() - at_);
-        std::memcpy(into, text_.data() + at_, count);
-        at_ += count;
-        return count;
-    }
-
-private:
-    std::string text_;
-    size_t at_ = 0;
-};
-
 // A streaming editor over `text` writing to memory.
 class Streamed {
 public:
     Streamed(const std::string &text, int lines, size_t maxLineBytes = INT_MAX)
-        : source_(text), reader_(source_), out_(open_memstream(&bytes_, &size_)),
-          editor_(reader_, out_, lines, 8, maxLineBytes) {}
-    ~Streamed() {
-        std::fclose(out_);
-        std::free(bytes_);
-    }
+        : source_(text), reader_(source_), editor_(reader_, out_.file(), lines, 8, maxLineBytes) {}
 
     StreamEditor &editor() { return editor_; }
     EditorGetString Read(int line) {
@@ -60,16 +39,13 @@ public:
     int last() const { return last_; }
     std::string Written() {
         EXPECT_TRUE(editor_.Finish());
-        std::fflush(out_);
-        return {bytes_, size_};
+        return out_.Written();
     }
 
 private:
-    TextSource source_;
+    quillet::testing::TextSource source_;
     LineReader reader_;
-    char *bytes_ = nullptr;
-    size_t size_ = 0;
-    std::FILE *out_;
+    quillet::testing::MemoryOutput out_;
     StreamEditor editor_;
     int last_ = 0;
 };

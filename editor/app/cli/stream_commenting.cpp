@@ -1,13 +1,12 @@
 #include "editor/app/cli/stream_commenting.h"
 
 #include <algorithm>
-#include <climits>
-#include <deque>
 #include <memory>
 
 #include "editor/app/cli/batch_commands.h"
 #include "editor/app/cli/command_line_answers.h"
 #include "editor/app/cli/line_selector.h"
+#include "editor/app/cli/range_walks.h"
 #include "editor/app/cli/text_scan.h"
 #include "editor/app/command_error.h"
 #include "editor/streaming/stream_editor.h"
@@ -79,65 +78,6 @@ void Walk(PluginHost &host, const Options &options, streaming::StreamEditor &edi
     }
 }
 
-// The ranges of --lines as the lines go past: each found is walked once
-// its first line is read, and its end is given to the editor when read.
-class RangeWalks {
-public:
-    RangeWalks(std::unique_ptr<LineSelector> selector, int userLines,
-               streaming::StreamEditor &editor)
-        : selector_(std::move(selector)), userLines_(userLines), editor_(editor) {
-        editor_.WatchLines([this](int line, std::string_view text) { See(line, text); });
-    }
-
-    // Walks every range; gives how many there were.
-    int WalkAll(PluginHost &host, const Options &options, CommentingRun &run) {
-        int walked = 0;
-        for (;;) {
-            while (ranges_.empty() && !selector_->Done() && editor_.Advance()) {
-            }
-            if (ranges_.empty()) return walked;
-            const Range range = ranges_.front();
-            editor_.SetBlock({BlockKind::Stream, range.first, 0,
-                              range.last >= 0 ? range.last + 1 : INT_MAX, 0});
-            walking_ = true;
-            Walk(host, options, editor_, run);
-            walking_ = false;
-            ranges_.pop_front();
-            ++walked;
-        }
-    }
-
-private:
-    struct Range {
-        int first;
-        int last = -1;  // not read yet
-    };
-
-    void See(int line, std::string_view text) {
-        if (line >= userLines_ || selector_->Done()) return;
-        const LineMark mark = selector_->Mark(line + 1, text);
-        const bool open = !ranges_.empty() && ranges_.back().last < 0;
-        if (!mark.selected) {
-            if (open) Close(line - 1);
-            return;
-        }
-        if (!open) ranges_.push_back({line});
-        if (mark.endsRange || line == userLines_ - 1) Close(line);
-    }
-
-    void Close(int last) {
-        ranges_.back().last = last;
-        // The range being walked ends on the line after its last.
-        if (walking_ && ranges_.size() == 1) editor_.SetBlockEnd(last + 1, 0);
-    }
-
-    std::unique_ptr<LineSelector> selector_;
-    int userLines_;
-    streaming::StreamEditor &editor_;
-    std::deque<Range> ranges_;
-    bool walking_ = false;
-};
-
 }  // namespace
 
 bool CommentStream(PluginHost &host, const Options &options, InputFiles &input,
@@ -165,7 +105,7 @@ bool CommentStream(PluginHost &host, const Options &options, InputFiles &input,
     try {
         if (selector) {
             RangeWalks walks(std::move(selector), text.UserLineCount(), editor);
-            empty = walks.WalkAll(host, options, run) == 0;
+            empty = walks.WalkAll([&] { Walk(host, options, editor, run); }) == 0;
         } else {
             empty = IsEmpty(block);
             editor.SetBlock(block);
