@@ -49,7 +49,6 @@ public:
     // A stream block's end line may be past the text until SetBlockEnd.
     void SetBlock(const editor::Block &block) { block_ = block; }
     void SetBlockEnd(int line, int column);
-    const editor::Block &block() const { return block_; }
 
     // Reads the next line into the window; false at the end of the text.
     bool Advance();
