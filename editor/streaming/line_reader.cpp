@@ -68,15 +68,30 @@ bool LineReader::Next(InputLine &line) {
 
 bool LineReader::CopyRest(std::FILE *out, char &last) {
     lastGiven_ = true;
-    for (;;) {
-        const size_t unread = end_ - begin_;
-        if (unread > 0) {
-            if (std::fwrite(buffer_.get() + begin_, 1, unread, out) != unread) return false;
-            last = buffer_[end_ - 1];
-        }
-        begin_ = end_ = 0;
-        if (!Fill()) return true;
+    const size_t unread = end_ - begin_;
+    if (unread > 0) {
+        if (std::fwrite(buffer_.get() + begin_, 1, unread, out) != unread) return false;
+        last = buffer_[end_ - 1];
     }
+    begin_ = end_ = 0;
+    if (sourceEnded_) return true;
+    // The rest straight from the source to the stream's file, where both
+    // allow it.
+    const int fd = fileno(out);
+    if (fd >= 0) {
+        if (std::fflush(out) != 0) return false;
+        switch (source_.CopyRest(fd, last)) {
+        case ByteSource::Copy::Done: return true;
+        case ByteSource::Copy::WriteFailed: return false;
+        case ByteSource::Copy::Unsupported: break;
+        }
+    }
+    while (Fill()) {
+        if (std::fwrite(buffer_.get(), 1, end_, out) != end_) return false;
+        last = buffer_[end_ - 1];
+        begin_ = end_ = 0;
+    }
+    return true;
 }
 
 }  // namespace quillet::streaming

@@ -54,6 +54,50 @@ TEST(InputFiles, JoinsFilesAsSedDoes) {
     }
 }
 
+// The rest of a pass copied by the kernel, from any point: into a file and
+// into a pipe, with the joins and the last byte as reading gives them.
+TEST(InputFiles, CopiesTheRestAsReadingWould) {
+    ScratchFolder folder;
+    const std::string joined = "one\ntwo\nthree";
+    for (const size_t readFirst : {size_t{0}, size_t{2}, size_t{4}, size_t{9}, size_t{13}}) {
+        for (const bool toPipe : {false, true}) {
+            InputFiles input;
+            input.AddPath(folder.Write("a", "one\ntwo"));
+            input.AddPath(folder.Write("empty", ""));
+            input.AddPath(folder.Write("b", "three"));
+            Pass(input);
+            input.Rewind();
+            // Reads may be short: one file's bytes at most.
+            std::string got(readFirst, '\0');
+            for (size_t have = 0; have < readFirst;) {
+                const size_t n = input.Read(got.data() + have, readFirst - have);
+                ASSERT_GT(n, 0u);
+                have += n;
+            }
+            int ends[2] = {-1, -1};
+            const std::string copyPath = (folder.path() / "copy").string();
+            if (toPipe) {
+                ASSERT_EQ(pipe(ends), 0);
+            } else {
+                ends[1] = open(copyPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            }
+            char last = '\0';
+            EXPECT_EQ(input.CopyRest(ends[1], last), InputFiles::Copy::Done);
+            close(ends[1]);
+            if (toPipe) {
+                char chunk[64];
+                ssize_t n;
+                while ((n = read(ends[0], chunk, sizeof chunk)) > 0) got.append(chunk, static_cast<size_t>(n));
+                close(ends[0]);
+            } else {
+                got += quillet::testing::ReadBytes(copyPath);
+            }
+            EXPECT_EQ(got, joined) << readFirst << " " << toPipe;
+            EXPECT_EQ(last, 'e') << readFirst;
+        }
+    }
+}
+
 TEST(InputFiles, AFileChangedBetweenPassesIsSaid) {
     ScratchFolder folder;
     for (const bool shorter : {true, false}) {

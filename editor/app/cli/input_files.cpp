@@ -1,6 +1,7 @@
 #include "editor/app/cli/input_files.h"
 
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -186,6 +187,76 @@ size_t InputFiles::Read(char *into, size_t size) {
         offset_ = 0;
     }
     return 0;
+}
+
+bool InputFiles::CopyPiece(Piece &piece, int fd) {
+    auto offset = static_cast<off_t>(offset_);
+    bool direct = true;  // the kernel copies, until it cannot between these files
+    while (static_cast<uint64_t>(offset) < piece.length) {
+        const auto left = static_cast<size_t>(
+            std::min<uint64_t>(piece.length - static_cast<uint64_t>(offset), size_t{1} << 30));
+        ssize_t copied = -1;
+        if (direct) {
+            copied = copy_file_range(piece.fd, &offset, fd, nullptr, left, 0);
+            if (copied < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                               errno == EOPNOTSUPP || errno == EBADF)) {
+                direct = false;
+                continue;
+            }
+        } else {
+            copied = sendfile(fd, piece.fd, &offset, left);
+            if (copied < 0 && (errno == EINVAL || errno == ENOSYS)) {
+                // Neither: through memory.
+                char chunk[1 << 16];
+                const size_t size = static_cast<size_t>(
+                    std::min<uint64_t>(sizeof chunk, piece.length - static_cast<uint64_t>(offset)));
+                const ssize_t got = pread(piece.fd, chunk, size, offset);
+                if (got < 0 && errno != EINTR) FailRead(piece.name, errno);
+                if (got == 0) throw CommandError(piece.name + " changed while it was read");
+                if (got < 0) continue;
+                size_t done = 0;
+                while (done < static_cast<size_t>(got)) {
+                    const ssize_t wrote = write(fd, chunk + done, static_cast<size_t>(got) - done);
+                    if (wrote < 0 && errno == EINTR) continue;
+                    if (wrote <= 0) return false;
+                    done += static_cast<size_t>(wrote);
+                }
+                offset += got;
+                continue;
+            }
+        }
+        if (copied < 0 && errno == EINTR) continue;
+        if (copied < 0) return false;
+        if (copied == 0) throw CommandError(piece.name + " changed while it was read");
+    }
+    offset_ = static_cast<uint64_t>(offset);
+    return true;
+}
+
+streaming::ByteSource::Copy InputFiles::CopyRest(int fd, char &last) {
+    if (!measured_) return Copy::Unsupported;
+    for (; piece_ < pieces_.size(); ++piece_, offset_ = 0) {
+        Piece &piece = pieces_[piece_];
+        if (piece.length > 0) {
+            if (offset_ == 0 && anyOut_ && lastOut_ != '\n') {
+                while (write(fd, "\n", 1) != 1) {
+                    if (errno != EINTR) return Copy::WriteFailed;
+                }
+            }
+            if (offset_ < piece.length) {
+                if (!CopyPiece(piece, fd)) return Copy::WriteFailed;
+                char end = '\0';
+                if (pread(piece.fd, &end, 1, static_cast<off_t>(piece.length - 1)) != 1) {
+                    throw CommandError(piece.name + " changed while it was read");
+                }
+                lastOut_ = end;
+            }
+            anyOut_ = true;
+            last = lastOut_;
+        }
+        CheckUnchanged(piece);
+    }
+    return Copy::Done;
 }
 
 }  // namespace quillet::app

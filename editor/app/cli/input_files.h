@@ -26,6 +26,8 @@ public:
     // Starts the next pass from the first byte.
     void Rewind();
     size_t Read(char *into, size_t size) override;
+    // On a pass after the first: copy_file_range or sendfile, else reads.
+    Copy CopyRest(int fd, char &last) override;
 
 private:
     struct Piece {
@@ -39,6 +41,8 @@ private:
     // Reads from the current piece; 0 at its end.
     size_t ReadPiece(Piece &piece, char *into, size_t size);
     void CheckUnchanged(const Piece &piece) const;
+    // Copies the rest of the current piece to `fd`; false on a write error.
+    bool CopyPiece(Piece &piece, int fd);
 
     std::vector<Piece> pieces_;
     bool measured_ = false;  // a pass has found every length
