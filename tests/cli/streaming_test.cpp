@@ -25,6 +25,17 @@ TEST_F(QuilletEdit, AFileCutShortWhilePrintedIsSaidToHaveChanged) {
     EXPECT_EQ(ReadBytes(file + ".err"), "quillet-edit: " + file + " changed while it was read\n");
 }
 
+// Standard input redirected from a file is read from where it stands, as
+// sed reads it: here after a first line another program took.
+TEST_F(QuilletEdit, StandardInputFromAFileIsReadFromWhereItStands) {
+    const std::string file = folder.Write("in.txt", "taken\nkept\nlast\n");
+    const ProgramResult result = RunProgram(
+        {"bash", "-c", "{ read -r line; \"$0\" --kind 1 --lines 1; } < \"$1\"", QUILLET_EDIT_PATH, file},
+        {}, {{"QUILLET_REGISTRY", registry()}, {"QUILLET_PLUGIN", ""}});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.out, "//kept\nlast\n");
+}
+
 // Lines of several texts joined, as sed joins them, count on across files:
 // a range that spans two files is one block.
 TEST_F(QuilletEdit, ARangeAcrossTwoFilesIsOneBlock) {

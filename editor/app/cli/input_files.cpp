@@ -103,7 +103,8 @@ void InputFiles::AddPath(const std::string &path) {
     struct stat status {};
     if (Ops().fstat(fd, &status) != 0) FailRead(piece.name, errno);
     if (S_ISDIR(status.st_mode)) FailRead(piece.name, EISDIR);
-    if (S_ISREG(status.st_mode)) {
+    // Standard input is read from where it stands, once: a copy is kept.
+    if (S_ISREG(status.st_mode) && !standardInput) {
         piece.owned = std::move(opened);
     } else {
         piece.owned = KeepCopy(fd, piece.name);

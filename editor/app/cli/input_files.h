@@ -3,8 +3,8 @@
 // them: a file whose last line has no line break gets one when another
 // file's bytes follow. The text is read in passes: the first finds how long
 // each file is; each later pass reads exactly those bytes again and throws
-// when a file changed meanwhile. Input that cannot be read twice (standard
-// input, a FIFO, a device) is kept in an unnamed file in $TMPDIR first.
+// when a file changed meanwhile. Standard input (read from where it stands),
+// a FIFO or a device is kept in an unnamed file in $TMPDIR first.
 #include <sys/stat.h>
 
 #include <cstdint>
