@@ -7,6 +7,8 @@
 #   column:  a pair on every line, columns 5-8  (--kind 2 --column 1:5-N:9)
 #   oneline: "//" before line 5 only            (--kind 1 --lines 5-5)
 # cat copies the file: the floor for a program that reads and writes it.
+# Then each size is edited in place once (the line job with -i, against
+# sed -i), for the time and the peak RSS of an in-place edit.
 # With FLOOR given (bench/insert_floor.cpp), the line and column jobs also
 # time a program that writes their output with no plug-in and no model:
 # what the machine allows any host.
@@ -116,5 +118,16 @@ for lines in "${sizes[@]}"; do
     "sed '5s|^|//|' $file" \
     "mawk 'NR == 5 { \$0 = \"//\" \$0 } { print }' $file" \
     "cat $file"
-  rm -f "$file"
+  # In place: a fresh copy for each program, the same job on it.
+  for tool in quillet-edit sed; do
+    cp "$file" "$work/inplace.txt"
+    if [ $tool = sed ]; then
+      command="sed -i 's|^|//|' $work/inplace.txt"
+    else
+      command="$editor --kind 1 --lines 1-$lines -i $work/inplace.txt"
+    fi
+    read -r seconds rss < <(run_once "$command")
+    echo "inplace,$lines,$(stat -c %s "$file"),$tool,$seconds,$rss,1" >>"$csv"
+  done
+  rm -f "$file" "$work/inplace.txt"
 done

@@ -1,9 +1,9 @@
 // What the terminal editor does with a large file, without the drawing:
 // opening it (read whole into memory, as the editor reads), the plug-in's
 // command over the whole file through the hosting layer with the undo
-// history on (F11), and undoing it. The command line's walk is the same
-// command with the history off. The plug-in is the built quillet.so; the
-// default markers apply (the registry stand-in points at an empty folder).
+// history on (F11), the same with the history off, and undoing it. The
+// plug-in is the built quillet.so; the default markers apply (the registry
+// stand-in points at an empty folder).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -111,8 +111,8 @@ BENCHMARK_CAPTURE(CommandOverWholeFile, f11, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-BENCHMARK_CAPTURE(CommandOverWholeFile, command_line, false)
-    ->Name("Interactive/CommandLineWalk/lines:1000000")
+BENCHMARK_CAPTURE(CommandOverWholeFile, no_undo, false)
+    ->Name("Interactive/F11WithoutUndo/lines:1000000")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

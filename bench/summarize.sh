@@ -9,18 +9,25 @@ if [ -f "$results/tools.csv" ]; then
   echo "quillet-edit against sed, mawk and cat (medians of alternating runs; output to a file)"
   mawk -F, '
     NR == 1 { next }
+    $1 == "inplace" { inplace[$2, $4] = $5; inplaceRss[$2, $4] = $6; if (!($2 in sizes)) { sizes[$2] = 1; sizeOrder[++m] = $2 }; next }
     { key = $1 "," $2; time[key, $4] = $5; rss[key, $4] = $6; bytes[key] = $3
       if (!(key in seen)) { seen[key] = 1; order[++n] = key } }
     END {
-      printf "  %-8s %10s %9s %9s %9s %9s %7s %7s %7s %10s\n", "job", "lines", "quillet", "sed", "mawk", "cat",
-             "/sed", "/cat", "/mawk", "RSS/file"
+      printf "  %-8s %10s %9s %9s %9s %9s %7s %7s %7s %10s %9s\n", "job", "lines", "quillet", "sed", "mawk", "cat",
+             "/sed", "/cat", "/mawk", "RSS/file", "RSS MiB"
       for (i = 1; i <= n; i++) {
         k = order[i]; split(k, part, ",")
         q = time[k, "quillet-edit"]
-        printf "  %-8s %10d %7.0fms %7.0fms %7.0fms %7.0fms %7.2f %7.2f %7.2f %10.2f\n", part[1], part[2],
+        printf "  %-8s %10d %7.0fms %7.0fms %7.0fms %7.0fms %7.2f %7.2f %7.2f %10.4f %9.1f\n", part[1], part[2],
                q * 1e3, time[k, "sed"] * 1e3, time[k, "mawk"] * 1e3, time[k, "cat"] * 1e3,
                q / time[k, "sed"], q / time[k, "cat"], q / time[k, "mawk"],
-               rss[k, "quillet-edit"] * 1024 / bytes[k]
+               rss[k, "quillet-edit"] * 1024 / bytes[k], rss[k, "quillet-edit"] / 1024
+      }
+      for (i = 1; i <= m; i++) {
+        n = sizeOrder[i]
+        printf "  -i, line job at %d lines: %.0fms, peak RSS %.1f MiB (sed -i: %.0fms, %.1f MiB)\n", n,
+               inplace[n, "quillet-edit"] * 1e3, inplaceRss[n, "quillet-edit"] / 1024,
+               inplace[n, "sed"] * 1e3, inplaceRss[n, "sed"] / 1024
       }
       for (i = 1; i <= n; i++) {
         k = order[i]; split(k, part, ",")
@@ -50,13 +57,13 @@ if [ -f "$results/benchmarks.json" ]; then
     function cell(n) { return (n in per_line) ? sprintf("%7.1f ns %5.2f", per_line[n], calls[n]) : "        -       " }
     END {
       print "The terminal editor on a 1,000,000-line file (without drawing)"
-      split("Open F11 CommandLineWalk Undo", steps, " ")
+      split("Open F11 F11WithoutUndo Undo", steps, " ")
       for (i = 1; i <= 4; i++) {
         n = "Interactive/" steps[i] "/lines:1000000"
         if (n in real) printf "  %-18s %9.3f ms\n", steps[i], real[n]
       }
-      f = "Interactive/F11/lines:1000000"; c = "Interactive/CommandLineWalk/lines:1000000"
-      if ((f in real) && (c in real) && real[c] > 0) printf "  F11 / command-line walk: %.2f\n", real[f] / real[c]
+      f = "Interactive/F11/lines:1000000"; c = "Interactive/F11WithoutUndo/lines:1000000"
+      if ((f in real) && (c in real) && real[c] > 0) printf "  F11 / F11 without undo: %.2f\n", real[f] / real[c]
       print "Block walk, time / EditorControl calls per block line (block of 1,000,000 lines)"
       printf "  %-16s %-18s %-18s\n", "", "editor model", "arithmetic host"
       split("Line Paired", styles, " "); split("Stream Column", blocks, " ")

@@ -71,16 +71,28 @@ void CheckLineSelector(const quillet::editor::EditorModel &model, const Options 
     FUZZ_REQUIRE(!open);
 }
 
+// The text's facts straight from the model.
+class ModelFacts final : public TextFacts {
+public:
+    explicit ModelFacts(const quillet::editor::EditorModel &model) : model_(model) {}
+    int UserLineCount() const override { return model_.UserLineCount(); }
+    std::string_view LineText(int line) const override { return model_.LineText(line); }
+
+private:
+    const quillet::editor::EditorModel &model_;
+};
+
 // A block the ranges accept is one the model takes, within the text.
 void CheckBlock(quillet::editor::EditorModel &model, const Options &options) {
     const char *name = options.BlockOptionName();
+    const ModelFacts facts(model);
     Block block;
     try {
         switch (options.blockOption) {
         case BlockOption::Lines: CheckLineSelector(model, options); return;
-        case BlockOption::Stream: block = StreamBlock(model, name, options.places); break;
-        case BlockOption::Column: block = ColumnBlock(model, name, options.places); break;
-        case BlockOption::None: block = WholeTextBlock(model); break;
+        case BlockOption::Stream: block = StreamBlock(facts, name, options.places); break;
+        case BlockOption::Column: block = ColumnBlock(facts, name, options.places); break;
+        case BlockOption::None: block = WholeTextBlock(facts); break;
         }
     } catch (const CommandError &) {
         return;

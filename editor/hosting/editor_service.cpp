@@ -16,15 +16,7 @@ using editor::EditorModel;
 using editor::LineSelection;
 
 EditorModel *boundModel = nullptr;
-
-int BlockTypeOf(const Block &block) {
-    switch (block.kind) {
-    case BlockKind::Stream: return BTYPE_STREAM;
-    case BlockKind::Column: return BTYPE_COLUMN;
-    case BlockKind::None: break;
-    }
-    return BTYPE_NONE;
-}
+EditorCommands *boundCommands = nullptr;
 
 // The plug-in counts characters, the model bytes: positions are mapped here
 // (the identity on lines of ASCII).
@@ -40,8 +32,7 @@ bool IsAscii(const EditorModel &model, int line, std::string_view lineText) {
     return model.KindOf(line, lineText) != text::LineKind::Other;
 }
 
-// One function a command, so that each pays only for its own registers.
-[[gnu::noinline]] int GetInfo(const EditorModel &model, void *param) {
+int GetInfo(const EditorModel &model, void *param) {
     auto *info = static_cast<EditorInfo *>(param);
     if (info == nullptr) return 0;
     *info = EditorInfo{};
@@ -52,7 +43,7 @@ bool IsAscii(const EditorModel &model, int line, std::string_view lineText) {
     return 1;
 }
 
-[[gnu::noinline]] int GetString(const EditorModel &model, void *param) {
+int GetString(const EditorModel &model, void *param) {
     auto *string = static_cast<EditorGetString *>(param);
     if (string == nullptr) return 0;
     const int line = string->StringNumber;
@@ -69,7 +60,7 @@ bool IsAscii(const EditorModel &model, int line, std::string_view lineText) {
     return 1;
 }
 
-[[gnu::noinline]] int SetPosition(EditorModel &model, const void *param) {
+int SetPosition(EditorModel &model, const void *param) {
     const auto *position = static_cast<const EditorSetPosition *>(param);
     if (position == nullptr) return 0;
     const int line = position->CurLine;
@@ -80,7 +71,7 @@ bool IsAscii(const EditorModel &model, int line, std::string_view lineText) {
     return model.SetCursor({line, byte}) ? 1 : 0;
 }
 
-[[gnu::noinline]] int InsertText(EditorModel &model, const void *param) {
+int InsertText(EditorModel &model, const void *param) {
     const auto *text = static_cast<const char *>(param);
     if (text == nullptr) return 0;
     return model.InsertText(model.Cursor(), std::string_view(text, std::strlen(text))) ? 1 : 0;
@@ -99,6 +90,15 @@ int Guarded(Command command, Model &model, void *param) noexcept {
 
 }  // namespace
 
+int BlockTypeOf(const Block &block) {
+    switch (block.kind) {
+    case BlockKind::Stream: return BTYPE_STREAM;
+    case BlockKind::Column: return BTYPE_COLUMN;
+    case BlockKind::None: break;
+    }
+    return BTYPE_NONE;
+}
+
 int ServeEditorCommand(EditorModel &model, int command, void *param) noexcept {
     switch (command) {
     case ECTL_GETINFO: return GetInfo(model, param);
@@ -109,13 +109,25 @@ int ServeEditorCommand(EditorModel &model, int command, void *param) noexcept {
     }
 }
 
-ScopedEditorBinding::ScopedEditorBinding(EditorModel &model) : previous_(boundModel) {
+ScopedEditorBinding::ScopedEditorBinding(EditorModel &model)
+    : previousModel_(boundModel), previousCommands_(boundCommands) {
     boundModel = &model;
+    boundCommands = nullptr;
 }
 
-ScopedEditorBinding::~ScopedEditorBinding() { boundModel = previous_; }
+ScopedEditorBinding::ScopedEditorBinding(EditorCommands &commands)
+    : previousModel_(boundModel), previousCommands_(boundCommands) {
+    boundModel = nullptr;
+    boundCommands = &commands;
+}
+
+ScopedEditorBinding::~ScopedEditorBinding() {
+    boundModel = previousModel_;
+    boundCommands = previousCommands_;
+}
 
 int HOSTAPI ServeEditorControl(int command, void *param) noexcept {
+    if (boundCommands != nullptr) return boundCommands->Serve(command, param);
     return boundModel == nullptr ? 0 : ServeEditorCommand(*boundModel, command, param);
 }
 

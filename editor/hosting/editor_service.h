@@ -17,19 +17,35 @@ namespace quillet::hosting {
 // LF, as the model does.
 int ServeEditorCommand(editor::EditorModel &model, int command, void *param) noexcept;
 
-// Binds a model for its lifetime; the binding it replaced comes back after.
+// The BlockType ECTL_GETINFO reports for a block.
+int BlockTypeOf(const editor::Block &block);
+
+// An editor other than the model serving the same commands, with the
+// same return values.
+class EditorCommands {
+public:
+    virtual int Serve(int command, void *param) noexcept = 0;
+
+protected:
+    ~EditorCommands() = default;
+};
+
+// Binds a model, or other editor commands, for its lifetime; the binding it
+// replaced comes back after.
 class ScopedEditorBinding {
 public:
     explicit ScopedEditorBinding(editor::EditorModel &model);
+    explicit ScopedEditorBinding(EditorCommands &commands);
     ~ScopedEditorBinding();
     ScopedEditorBinding(const ScopedEditorBinding &) = delete;
     ScopedEditorBinding &operator=(const ScopedEditorBinding &) = delete;
 
 private:
-    editor::EditorModel *previous_;
+    editor::EditorModel *previousModel_;
+    EditorCommands *previousCommands_;
 };
 
-// Of type EditorControlService. Returns 0 when no model is bound.
+// Of type EditorControlService. Returns 0 when nothing is bound.
 int HOSTAPI ServeEditorControl(int command, void *param) noexcept;
 
 }  // namespace quillet::hosting

@@ -90,6 +90,13 @@ void PluginHost::OpenFromEditor(editor::EditorModel &model, HostUi &ui, int item
     active.RaiseServiceFailure();
 }
 
+void PluginHost::OpenFromEditor(EditorCommands &editor, HostUi &ui, int item) {
+    ScopedActiveUi active(ui);
+    ScopedEditorBinding binding(editor);
+    entryPoints_.OpenPlugin(OPEN_EDITOR, item);
+    active.RaiseServiceFailure();
+}
+
 void PluginHost::Configure(HostUi &ui, int item) {
     ScopedActiveUi active(ui);
     entryPoints_.Configure(item);

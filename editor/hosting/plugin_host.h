@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/hosting/editor_service.h"
 #include "editor/hosting/host_ui.h"
 #include "editor/hosting/module_loader.h"
 #include "editor/hosting/startup_record.h"
@@ -42,6 +43,8 @@ public:
     // Runs plug-in menu item `item` in the editor over `model`; everything it
     // changes is one undo step.
     void OpenFromEditor(editor::EditorModel &model, HostUi &ui, int item);
+    // The same over other editor commands (no undo).
+    void OpenFromEditor(EditorCommands &editor, HostUi &ui, int item);
     // Runs configuration menu item `item`.
     void Configure(HostUi &ui, int item);
 

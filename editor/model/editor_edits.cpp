@@ -142,12 +142,8 @@ void EditorModel::ReplaceLines(int line, int count, std::span<const Segment> wit
 
     // At most: the segment above or the part of the first one above the
     // lines, two new ones, the part of the last one below or the segment below.
-    // Left unset until filled: this runs once a line in a walk.
-    union Slots {
-        Slots() {}
-        Segment items[4];
-    } slots;
-    Segment *const out = slots.items;
+    std::array<Segment, 4> slots;
+    Segment *const out = slots.data();
     size_t used = 0;
     const auto append = [&](const Segment &segment) {
         if (used > 0 && CanMerge(out[used - 1], segment)) {

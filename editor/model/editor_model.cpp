@@ -228,63 +228,6 @@ void EditorModel::WriteLine(const LineParts &line, TextOutput &out) const {
     out.Write(ending.data(), ending.size());
 }
 
-// Loaded lines with the same insertions, each after the one before (a
-// marker, or a pair around columns): each piece of the line as loaded, the
-// insertions between them, the tail and ending as they were.
-bool EditorModel::WriteMarkedRun(const Segment &segment, TextOutput &out) const {
-    constexpr size_t kMostInsertions = 4;
-    if (!segment.loaded() || segment.ending != SegmentEnding::Loaded || segment.opsCount == 0 ||
-        segment.opsCount > kMostInsertions) {
-        return false;
-    }
-    // Where each insertion goes in the loaded line.
-    size_t at[kMostInsertions];
-    const std::span<const LineOp> ops = OpsOf(segment);
-    size_t inserted = 0;
-    for (size_t i = 0; i < ops.size(); ++i) {
-        if (ops[i].kind != LineOp::Kind::Insert) return false;
-        const auto column = static_cast<size_t>(ops[i].column);
-        if (column < inserted || column - inserted < (i == 0 ? 0 : at[i - 1])) return false;
-        at[i] = column - inserted;
-        inserted += static_cast<size_t>(ops[i].count);
-    }
-    // The text's last line has no line break after it: written the long way.
-    const int count = index_.LineCount();
-    const int lines = segment.origin + segment.lines == count ? segment.lines - 1 : segment.lines;
-    const uint32_t *const starts = lines > 0 ? index_.NarrowStarts(segment.origin, segment.origin + lines - 1) : nullptr;
-    if (lines > 0 && starts == nullptr) return false;
-    const size_t reach = at[ops.size() - 1];
-    const char *const text = index_.data();
-    for (int offset = 0; offset < lines; ++offset) {
-        const size_t start = starts[offset];
-        const size_t length = starts[offset + 1] - start;  // with its line break
-        const char *const line = text + start;
-        // A line break takes one or two bytes; past the line's characters
-        // the line needs padding, the long way.
-        char *room = reach + 2 <= length ? out.Room(length + inserted) : nullptr;
-        if (room == nullptr) {
-            const size_t breakBytes = length >= 2 && line[length - 2] == '\r' ? 2 : 1;
-            if (reach + breakBytes > length || (room = out.Room(length + inserted)) == nullptr) {
-                WriteLine(PartsOf(segment, offset), out);
-                continue;
-            }
-        }
-        char *to = room;
-        size_t from = 0;
-        for (size_t i = 0; i < ops.size(); ++i) {
-            std::memcpy(to, line + from, at[i] - from);
-            to += at[i] - from;
-            std::memcpy(to, ops[i].text, static_cast<size_t>(ops[i].count));
-            to += ops[i].count;
-            from = at[i];
-        }
-        std::memcpy(to, line + from, length - from);
-        out.Commit(length + inserted);
-    }
-    if (lines < segment.lines) WriteLine(PartsOf(segment, lines), out);
-    return true;
-}
-
 bool EditorModel::WriteText(TextSink &sink) const {
     TextOutput out(sink);
     if (byteOrderMark_) out.Write(kByteOrderMark.data(), kByteOrderMark.size());
@@ -297,7 +240,6 @@ bool EditorModel::WriteText(TextSink &sink) const {
             out.Write(index_.data() + begin, end - begin);
             continue;
         }
-        if (WriteMarkedRun(segment, out)) continue;
         for (int offset = 0; offset < segment.lines; ++offset) {
             WriteLine(PartsOf(segment, offset), out);
         }

@@ -208,7 +208,6 @@ private:
     // merging with the segments around where they continue them.
     void ReplaceLines(int line, int count, std::span<const Segment> with);
     void WriteLine(const LineParts &line, class TextOutput &out) const;
-    bool WriteMarkedRun(const Segment &segment, class TextOutput &out) const;
 
     ByteBuffer source_;
     LineIndex index_;

@@ -45,13 +45,6 @@ public:
     }
     // Offset of a line's first byte; LineCount() gives the text's size.
     size_t StartOf(int line) const;
-    // The starts of lines first .. last + 1 (not past the last line) in
-    // order, when they fit 32 bits; null for a text past 4 GiB.
-    const uint32_t *NarrowStarts(int first, int last) const {
-        if (wide_) return nullptr;
-        IndexThrough(last + 1);
-        return narrowStarts_.data() + first;
-    }
     // CRLF when most line breaks of the text are CRLF, else LF.
     LineEnding DominantEnding() const;
 

@@ -24,16 +24,6 @@ public:
         }
         WriteLarge(data, size);
     }
-    // Room for `size` bytes written straight into the buffer and then
-    // taken with Commit; null when the buffer cannot hold that many.
-    char *Room(size_t size) {
-        if (size > capacity_ - used_) {
-            if (size > kBufferSize) return nullptr;
-            MakeRoom(size);
-        }
-        return buffer_.get() + used_;
-    }
-    void Commit(size_t size) { used_ += size; }
     void WriteSpaces(size_t count);
     // Writes out what is buffered; false when any write failed.
     bool Finish();

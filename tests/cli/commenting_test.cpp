@@ -19,7 +19,16 @@ struct Case {
     std::string text;
     std::vector<std::string> arguments;
     std::string expected;
+    std::string err = "";  // what standard error says
 };
+
+const std::string kEmptyBlock = "quillet-edit: warning: the block is empty: nothing was commented\n";
+
+std::string Repeated(const std::string &text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) repeated += text;
+    return repeated;
+}
 
 const std::string kThree = "first\nsecond\nthird\n";
 const std::string kGrid = "abcdef\nghijkl\nmnopqr\n";
@@ -70,7 +79,7 @@ const Case kCases[] = {
     {"StreamPastLastLine", "abc\ndef", {"--kind", "2", "--stream", "1:2-3:1"}, "a/*bc\ndef*/"},
     {"StreamPastLastLineWithNewline", "abc\ndef\n", {"--kind", "2", "--stream", "1:2-3:1"},
      "a/*bc\ndef*/\n"},
-    {"EmptyStreamChangesNothing", kGrid, {"--kind", "2", "--stream", "1:3-1:3"}, kGrid},
+    {"EmptyStreamChangesNothing", kGrid, {"--kind", "2", "--stream", "1:3-1:3"}, kGrid, kEmptyBlock},
     {"ColumnPaired", kGrid, {"--kind", "2", "--column", "1:2-2:4"},
      "a/*bc*/def\ng/*hi*/jkl\nmnopqr\n"},
     {"ColumnLine", kGrid, {"--kind", "1", "--column", "2:2-3:4"}, "abcdef\ng//hijkl\nm//nopqr\n"},
@@ -96,6 +105,12 @@ const Case kCases[] = {
     // columns, worked out by hand.
     {"StreamOverWideCharacters", kAccents, {"--kind", "2", "--stream", "2:1-2:3"},
      "h\xc3\xa9llo\n/*\xe6\x97\xa5\xe6\x9c\xac*/\xe8\xaa\x9e\n"},
+    // Far more bytes than the columns named: only a beginning of the line is
+    // needed to place them.
+    {"StreamOnALongLineOfWideCharacters", Repeated("\xe6\x97\xa5", 400) + "\r\n",
+     {"--kind", "2", "--stream", "1:3-1:5"},
+     Repeated("\xe6\x97\xa5", 2) + "/*" + Repeated("\xe6\x97\xa5", 2) + "*/" +
+         Repeated("\xe6\x97\xa5", 396) + "\r\n"},
     {"StreamAfterAnAccent", kAccents, {"--kind", "4", "--stream", "1:3-1:6"},
      "h\xc3\xa9<!--llo-->\n\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\n"},
     {"StreamLineKindAcrossLines", kAccents, {"--kind", "1", "--stream", "1:2-2:2"},
@@ -144,7 +159,7 @@ TEST_P(Commenting, PrintsTheCommentedTextAndLeavesTheFile) {
     arguments.push_back(file);
     const ProgramResult result = Edit(arguments);
     EXPECT_EQ(result.exitStatus, 0) << result.err;
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.out, c.expected);
     EXPECT_EQ(ReadBytes(file), c.text);
     if (IconvFindsValidUtf8(c.text)) {

@@ -124,9 +124,10 @@ TEST_F(QuilletEdit, KillsDuringAnEditLeaveOldOrNewTextAndNoPartialFile) {
     RecordProperty("complete_leftovers", completeLeftovers);
 }
 
-// A sparse file larger than the editor holds is refused from its size, with
-// nothing read.
-TEST_F(QuilletEdit, AFileLargerThanTheEditorHoldsIsRefusedUnread) {
+// A sparse file of one line longer than a line's positions count is
+// refused once the line passes the limit, with little memory and the file
+// left as it was.
+TEST_F(QuilletEdit, ALineLongerThanPositionsCountIsRefused) {
     const std::string file = folder.Write("huge", "");
     fs::resize_file(file, size_t{3} << 30);
     for (const bool inPlace : {false, true}) {
@@ -134,22 +135,26 @@ TEST_F(QuilletEdit, AFileLargerThanTheEditorHoldsIsRefusedUnread) {
         if (inPlace) arguments.insert(arguments.begin(), "-i");
         const ProgramResult result = Edit(arguments);
         EXPECT_EQ(result.exitStatus, 2);
-        EXPECT_NE(result.err.find("is too large"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(file + ": line 1 is longer than 2147483647 bytes"),
+                  std::string::npos)
+            << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }
     EXPECT_EQ(fs::file_size(file), size_t{3} << 30);
     EXPECT_LT(PeakChildKilobytes(), 512 * 1024);
 }
 
-// An endless stream is refused once it passes the limit, not read on until
-// memory runs out.
-TEST_F(QuilletEdit, AnEndlessStreamIsRefusedOnceItPassesTheLimit) {
+// An endless line is refused once it passes the limit, not read on until
+// the disk or memory runs out.
+TEST_F(QuilletEdit, AnEndlessLineIsRefusedOnceItPassesTheLimit) {
     const ProgramResult result = Edit({"--kind", "1", "/dev/zero"});
     EXPECT_EQ(result.exitStatus, 2);
-    EXPECT_NE(result.err.find("/dev/zero is too large"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("/dev/zero: line 1 is longer than 2147483647 bytes"),
+              std::string::npos)
+        << result.err;
     EXPECT_EQ(result.err.find("bad_alloc"), std::string::npos) << result.err;
-    // The limit (2 GiB) and the buffer it grew from.
-    EXPECT_LT(PeakChildKilobytes(), 4L * 1024 * 1024);
+    // Kept in a temporary file, not in memory.
+    EXPECT_LT(PeakChildKilobytes(), 512 * 1024);
 }
 
 }  // namespace

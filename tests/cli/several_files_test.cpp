@@ -53,8 +53,9 @@ TEST_F(SeveralFiles, PrintedTheyAreOneTextWithLinesCountedOn) {
 TEST_F(SeveralFiles, SeparatelyEachIsCommentedOnItsOwnAndPrintedInTurn) {
     const ProgramResult result = Edit({"-s", "--kind", "2", "--lines", "1-2", a, b, c});
     EXPECT_EQ(result.exitStatus, 0) << result.err;
-    // Printed as they are: b's last line has no break, so c's text follows on.
-    EXPECT_EQ(result.out, "/*a1\na2*/\na3\n/*b1\r\nb2*//*c1\nc2*/\nc3\n");
+    // As sed -s prints them: b's last line has no break, so one goes before
+    // c's text.
+    EXPECT_EQ(result.out, "/*a1\na2*/\na3\n/*b1\r\nb2*/\n/*c1\nc2*/\nc3\n");
 }
 
 TEST_F(SeveralFiles, InPlaceEditsEachFileOnItsOwn) {

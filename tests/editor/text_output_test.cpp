@@ -37,11 +37,6 @@ TEST(TextOutput, PiecesOfEverySizeArriveInOrder) {
                 expected += piece;
                 out.WriteSpaces(size % 5000);
                 expected.append(size % 5000, ' ');
-                if (char *room = out.Room(size % 3000 + 1)) {
-                    std::memset(room, 'r', size % 3000 + 1);
-                    out.Commit(size % 3000 + 1);
-                    expected.append(size % 3000 + 1, 'r');
-                }
             }
         }
         out.WriteSpaces(1 << 20);

@@ -7,12 +7,11 @@
 #include <memory>
 
 #include "editor/app/cli/command_line_answers.h"
+#include "editor/app/cli/input_files.h"
 #include "editor/app/cli/kind_names.h"
-#include "editor/app/cli/line_selector.h"
+#include "editor/app/cli/stream_commenting.h"
 #include "editor/app/command_error.h"
-#include "editor/app/io/bounded_read.h"
 #include "editor/app/io/file_replacement.h"
-#include "editor/app/io/file_sink.h"
 #include "editor/app/io/in_place.h"
 
 namespace quillet::app {
@@ -36,79 +35,35 @@ std::string OneLine(const std::string &label) {
     return shown;
 }
 
-// One block for each --lines range, in order, over the text as it was read.
-std::vector<editor::Block> LineBlocks(const editor::EditorModel &model, const Options &options) {
-    const int lines = model.UserLineCount();
-    const std::unique_ptr<LineSelector> selector = SelectLines(options, lines);
-    std::vector<editor::Block> blocks;
-    int first = -1;
-    for (int line = 0; line < lines && !selector->Done(); ++line) {
-        const LineMark mark = selector->Mark(line + 1, model.LineText(line));
-        if (!mark.selected) continue;
-        if (first < 0) first = line;
-        if (mark.endsRange) {
-            blocks.push_back({editor::BlockKind::Stream, first, 0, line + 1, 0});
-            first = -1;
-        }
-    }
-    return blocks;
-}
-
-// The blocks named on the command line, in order: one for each --lines
-// range, the --stream or --column block, or every line.
-std::vector<editor::Block> ChosenBlocks(const editor::EditorModel &model, const Options &options) {
-    const char *option = options.BlockOptionName();
-    switch (options.blockOption) {
-    case BlockOption::Lines: return LineBlocks(model, options);
-    case BlockOption::Stream: return {StreamBlock(model, option, options.places)};
-    case BlockOption::Column: return {ColumnBlock(model, option, options.places)};
-    case BlockOption::None: break;
-    }
-    return {WholeTextBlock(model)};
-}
-
 void WarnOf(const SettingsOutcome &outcome) {
-    if (outcome.readWarning)
-        std::fprintf(stderr, "quillet-edit: warning: %s\n", outcome.readWarning->full.c_str());
+    if (outcome.readWarning) ReportWarning(outcome.readWarning->full);
 }
 
-// Shows the plug-in's menu answered by `answers` and gives the labels shown.
-const std::vector<std::string> &RunMenu(PluginHost &host, editor::EditorModel &model,
-                                        CommandLineAnswers &answers) {
-    WarnOf(host.OpenFromEditor(model, answers, kFirstCommand));
-    if (!answers.menuLabels()) throw CommandError("the plug-in showed no menu");
-    return *answers.menuLabels();
-}
+// An editor with no text, for showing the menu alone.
+class NoText final : public hosting::EditorCommands {
+public:
+    int Serve(int, void *) noexcept override { return 0; }
+};
 
 std::string ShownName(const std::string &file) { return file == "-" ? "standard input" : file; }
 
-void Load(editor::EditorModel &model, editor::ByteBuffer bytes, const std::string &name) {
-    if (!model.LoadBuffer(std::move(bytes))) {
-        throw CommandError("cannot edit " + name +
-                           ": more lines, or a longer line, than it can count");
-    }
-    // One pass over a possibly large text: no undo history is needed.
-    model.SetUndoEnabled(false);
+[[noreturn]] void FailWrite(const std::string &what) {
+    throw CommandError("cannot write " + what + ": " + std::strerror(errno != 0 ? errno : EIO));
 }
 
-// sed reads several files as one text; a file that does not end its last
-// line gets a line break when another file follows, so that one starts a
-// line of its own. A file that cannot be read is reported and left out.
-editor::ByteBuffer ReadAsOneText(const std::vector<std::string> &files, bool &failed) {
-    if (files.size() == 1) return ReadInput(files.front());
-    std::vector<char> joined;
-    for (const std::string &file : files) {
-        try {
-            const editor::ByteBuffer bytes = ReadInput(file);
-            if (bytes.size() == 0) continue;
-            if (!joined.empty() && joined.back() != '\n') joined.push_back('\n');
-            joined.insert(joined.end(), bytes.data(), bytes.data() + bytes.size());
-        } catch (const CommandError &error) {
-            ReportError(error.what());
-            failed = true;
+// Copies a regular file's bytes from offset 0, as they are.
+bool CopyBytes(int fd, std::FILE *out) {
+    std::vector<char> chunk(size_t{1} << 18);
+    for (off_t offset = 0;;) {
+        const ssize_t got = pread(fd, chunk.data(), chunk.size(), offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        if (std::fwrite(chunk.data(), 1, static_cast<size_t>(got), out) != static_cast<size_t>(got)) {
+            return false;
         }
+        offset += got;
     }
-    return editor::ByteBuffer::Adopt(std::move(joined));
 }
 
 // FILE + SUFFIX, or with '*' in the suffix, the suffix with each '*' made
@@ -129,44 +84,22 @@ std::string BackupPath(const std::string &file, const std::string &suffix) {
     return folder + backup;
 }
 
-void Print(const editor::EditorModel &model) {
+void Print(PluginHost &host, const Options &options, InputFiles &input, const std::string &name,
+           const std::string &prefix, CommentingRun &run, char &lastByte) {
     errno = 0;
-    if (!WriteModelText(model, stdout) || std::fflush(stdout) != 0) {
-        throw CommandError(std::string("cannot write standard output: ") +
-                           std::strerror(errno != 0 ? errno : EIO));
-    }
-}
-
-// The blocks named on the command line. `name` prefixes the message of a
-// block that does not fit (when there are several texts).
-std::vector<editor::Block> ChooseBlocks(editor::EditorModel &model, const Options &options,
-                                        const std::string &name) {
-    try {
-        if (options.tabSize) model.SetTabSize(*options.tabSize);
-        return ChosenBlocks(model, options);
-    } catch (const CommandError &error) {
-        if (name.empty()) throw;
-        throw CommandError(name + ": " + error.what());
-    }
-}
-
-// Runs the chosen item over the block marked.
-void Comment(PluginHost &host, editor::EditorModel &model, const Options &options, bool &warned) {
-    CommandLineAnswers answers;
-    answers.AnswerMenuWith(*options.kind - 1);
-    const auto &labels = RunMenu(host, model, answers);
-    if (labels[static_cast<size_t>(*options.kind - 1)].empty() && !warned) {
-        std::fprintf(stderr, "quillet-edit: item %d has no markers; nothing was commented\n",
-                     *options.kind);
-        warned = true;
+    if (!CommentStream(host, options, input, name, prefix, stdout, run, lastByte) ||
+        std::fflush(stdout) != 0) {
+        FailWrite("standard output");
     }
 }
 
 // The menu as the plug-in shows it, left without choosing.
 std::vector<std::string> MenuLabels(PluginHost &host) {
-    editor::EditorModel model;
+    NoText noText;
     CommandLineAnswers answers;
-    return RunMenu(host, model, answers);
+    WarnOf(host.OpenFromEditor(noText, answers, kFirstCommand));
+    if (!answers.menuLabels()) throw CommandError("the plug-in showed no menu");
+    return *answers.menuLabels();
 }
 
 // What --kind names, ready to be looked up for each file before its text is
@@ -182,51 +115,26 @@ struct ItemChoice {
     }
 };
 
-// One walk of the plug-in over each block, in order. A walk that adds or
-// removes lines moves the blocks after it by as many.
-void CommentBlocks(PluginHost &host, editor::EditorModel &model, const Options &options,
-                   const std::vector<editor::Block> &blocks, bool &warned) {
-    int moved = 0;
-    for (editor::Block block : blocks) {
-        if (block.kind != editor::BlockKind::None) {
-            block.startLine += moved;
-            block.endLine += moved;
-        }
-        if (!model.SetBlock(block)) throw CommandError("the block does not fit the text");
-        const int before = model.UserLineCount();
-        Comment(host, model, options, warned);
-        moved += model.UserLineCount() - before;
-    }
-}
-
-ContentWriter WriterOf(const editor::EditorModel &model) {
-    return [&model](std::FILE *out) { return WriteModelText(model, out); };
-}
-
-void CommentOneFile(PluginHost &host, const Options &options, const std::string &file,
-                    bool &warned) {
-    editor::EditorModel model;
-    const std::string blockName = options.files.size() > 1 ? ShownName(file) : std::string();
-    if (!options.inPlace) {
-        Load(model, ReadInput(file), ShownName(file));
-        CommentBlocks(host, model, options, ChooseBlocks(model, options, blockName), warned);
-        Print(model);
-        return;
-    }
+void CommentInPlace(PluginHost &host, const Options &options, const std::string &file,
+                    const std::string &prefix, CommentingRun &run) {
     const Replacement replaced =
-        EditInPlace(file, [&](const OpenedFile &opened, editor::ByteBuffer bytes) {
-            Load(model, std::move(bytes), file);
-            const std::vector<editor::Block> blocks = ChooseBlocks(model, options, blockName);
-            if (!options.backupSuffix.empty()) {
-                // Written before any change, so it holds the text as read.
+        EditInPlaceStreamed(file, [&](const OpenedFile &opened, std::FILE *out) {
+            // Written once the block fits and before any change, so it
+            // holds the text as read.
+            const auto backUp = [&] {
+                if (options.backupSuffix.empty()) return;
+                const auto copy = [&](std::FILE *backup) {
+                    return CopyBytes(opened.file.get(), backup);
+                };
                 for (const std::string &warning :
-                     WriteBackup(BackupPath(file, options.backupSuffix), opened, WriterOf(model))
-                         .warnings) {
+                     WriteBackup(BackupPath(file, options.backupSuffix), opened, copy).warnings) {
                     ReportWarning(warning);
                 }
-            }
-            CommentBlocks(host, model, options, blocks, warned);
-            return WriterOf(model);
+            };
+            InputFiles input;
+            input.AddOpened(opened.file.get(), opened.status, file);
+            char lastByte = '\0';
+            return CommentStream(host, options, input, file, prefix, out, run, lastByte, backUp);
         });
     for (const std::string &warning : replaced.warnings) ReportWarning(warning);
 }
@@ -247,7 +155,8 @@ int CommentFiles(PluginHost &host, const Options &options) {
     std::vector<std::string> files = options.files;
     if (files.empty()) files.push_back("-");
     bool failed = false;
-    bool warned = false;
+    CommentingRun run;
+    char lastByte = '\0';
     ItemChoice choice{MenuLabels(host), {}};
     const bool byFileName = options.kindName == kAutoKind;
     if (byFileName) choice.rules = KindRulesInUse();
@@ -266,17 +175,41 @@ int CommentFiles(PluginHost &host, const Options &options) {
                                    "each on its own");
             }
         }
-        editor::EditorModel model;
-        Load(model, ReadAsOneText(files, failed),
-             files.size() == 1 ? ShownName(files[0]) : "the input");
-        CommentBlocks(host, model, chosen, ChooseBlocks(model, chosen, {}), warned);
-        Print(model);
+        // sed reads several files as one text; one that cannot be read is
+        // reported and left out.
+        InputFiles input;
+        for (const std::string &file : files) {
+            try {
+                input.AddPath(file);
+            } catch (const CommandError &error) {
+                ReportError(error.what());
+                failed = true;
+            }
+        }
+        Print(host, chosen, input, files.size() == 1 ? ShownName(files[0]) : "the input", {}, run,
+              lastByte);
         return failed ? kExitFailure : 0;
     }
     // Each file on its own: one that fails is reported and the rest go on.
     for (const std::string &file : files) {
+        const std::string prefix = files.size() > 1 ? ShownName(file) + ": " : std::string();
         try {
-            CommentOneFile(host, chosenFor(file), file, warned);
+            const Options chosen = chosenFor(file);
+            if (options.inPlace) {
+                CommentInPlace(host, chosen, file, prefix, run);
+                continue;
+            }
+            InputFiles input;
+            input.AddPath(file);
+            // As sed -s: a file that follows one whose last line has no
+            // line break starts a line of its own.
+            if (lastByte != '\0' && lastByte != '\n') {
+                std::fputc('\n', stdout);
+                lastByte = '\n';
+            }
+            char last = '\0';
+            Print(host, chosen, input, ShownName(file), prefix, run, last);
+            if (last != '\0') lastByte = last;
         } catch (const CommandError &error) {
             ReportError(error.what());
             failed = true;
@@ -286,9 +219,7 @@ int CommentFiles(PluginHost &host, const Options &options) {
 }
 
 void ListMenuItems(PluginHost &host, std::FILE *out) {
-    editor::EditorModel model;
-    CommandLineAnswers answers;
-    const auto &labels = RunMenu(host, model, answers);
+    const std::vector<std::string> labels = MenuLabels(host);
     for (size_t i = 0; i < labels.size(); ++i) {
         // An item without markers is an empty row of the menu.
         std::fprintf(out, "%zu.%s%s\n", i + 1, labels[i].empty() ? "" : " ",

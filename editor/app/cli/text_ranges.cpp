@@ -12,7 +12,6 @@ namespace {
 
 using editor::Block;
 using editor::BlockKind;
-using editor::EditorModel;
 
 // Bytes for a pair of markers (24 each at most) past a column block.
 constexpr int kMarkersRoom = 64;
@@ -72,13 +71,13 @@ std::string LineCountText(int count) {
 }
 
 // 0-based line and position of a place that lies on the text.
-void CheckOnText(const EditorModel &model, std::string_view option, const Place &place) {
-    const int lines = model.UserLineCount();
+void CheckOnText(const TextFacts &text, std::string_view option, const Place &place) {
+    const int lines = text.UserLineCount();
     if (place.line > lines) {
         Outside(option, "line " + std::to_string(place.line) + " is past the end (" +
                             LineCountText(lines) + ")");
     }
-    const int length = text::CharCount(model.LineText(place.line - 1));
+    const int length = text::CharCount(text.LineText(place.line - 1));
     if (place.column - 1 > length) {
         Outside(option, "column " + std::to_string(place.column) + " is past the end of line " +
                             std::to_string(place.line) + " (" + CharactersText(length) + ")");
@@ -86,8 +85,8 @@ void CheckOnText(const EditorModel &model, std::string_view option, const Place 
 }
 
 // The byte offset of a place's character column on its line.
-int ByteColumn(const EditorModel &model, int line, int column) {
-    return text::ByteOfChar(model.LineText(line), column);
+int ByteColumn(const TextFacts &text, int line, int column) {
+    return text::ByteOfChar(text.LineText(line), column);
 }
 
 }  // namespace
@@ -122,20 +121,20 @@ PlaceRange ParsePlaceRange(std::string_view option, std::string_view text) {
     return range;
 }
 
-Block StreamBlock(const EditorModel &model, std::string_view option, const PlaceRange &range) {
-    CheckOnText(model, option, range.start);
+Block StreamBlock(const TextFacts &text, std::string_view option, const PlaceRange &range) {
+    CheckOnText(text, option, range.start);
     // Just past the last line: where the cursor stands after its line break.
     const bool endAfterLastLine =
-        range.end.line == model.UserLineCount() + 1 && range.end.column == 1;
-    if (!endAfterLastLine) CheckOnText(model, option, range.end);
+        range.end.line == text.UserLineCount() + 1 && range.end.column == 1;
+    if (!endAfterLastLine) CheckOnText(text, option, range.end);
     const int startLine = range.start.line - 1;
     const int endLine = range.end.line - 1;
-    return {BlockKind::Stream, startLine, ByteColumn(model, startLine, range.start.column - 1),
-            endLine, endAfterLastLine ? 0 : ByteColumn(model, endLine, range.end.column - 1)};
+    return {BlockKind::Stream, startLine, ByteColumn(text, startLine, range.start.column - 1),
+            endLine, endAfterLastLine ? 0 : ByteColumn(text, endLine, range.end.column - 1)};
 }
 
-Block ColumnBlock(const EditorModel &model, std::string_view option, const PlaceRange &range) {
-    const int lines = model.UserLineCount();
+Block ColumnBlock(const TextFacts &text, std::string_view option, const PlaceRange &range) {
+    const int lines = text.UserLineCount();
     if (range.end.line > lines) {
         Outside(option, "line " + std::to_string(range.end.line) + " is past the end (" +
                             LineCountText(lines) + ")");
@@ -144,7 +143,7 @@ Block ColumnBlock(const EditorModel &model, std::string_view option, const Place
     const int lastColumn = std::max(range.start.column, range.end.column);
     // The rectangle may run past the end of every line: its lines are padded,
     // and a padded line with a pair of markers must stay within the longest
-    // line the model holds.
+    // line a text holds.
     if (lastColumn > std::numeric_limits<int>::max() - kMarkersRoom) {
         Outside(option, "column " + std::to_string(lastColumn) +
                             " is past the longest line a text may hold");
@@ -157,8 +156,8 @@ Block ColumnBlock(const EditorModel &model, std::string_view option, const Place
             lastColumn - 1};
 }
 
-Block WholeTextBlock(const EditorModel &model) {
-    const int lines = model.UserLineCount();
+Block WholeTextBlock(const TextFacts &text) {
+    const int lines = text.UserLineCount();
     if (lines == 0) return {};
     return {BlockKind::Stream, 0, 0, lines, 0};
 }

@@ -23,6 +23,13 @@ SettingsOutcome PluginHost::OpenFromEditor(editor::EditorModel &model, hosting::
     return Finish(batch);
 }
 
+SettingsOutcome PluginHost::OpenFromEditor(hosting::EditorCommands &editor, hosting::HostUi &ui,
+                                           int item) {
+    SettingsBatch batch;
+    host_.OpenFromEditor(editor, ui, item);
+    return Finish(batch);
+}
+
 SettingsOutcome PluginHost::Configure(hosting::HostUi &ui, int item) {
     SettingsBatch batch;
     host_.Configure(ui, item);

@@ -24,6 +24,8 @@ public:
     // Runs plug-in menu item `item` in the editor over `model`; everything it
     // changes is one undo step.
     SettingsOutcome OpenFromEditor(editor::EditorModel &model, hosting::HostUi &ui, int item);
+    // The same over other editor commands.
+    SettingsOutcome OpenFromEditor(hosting::EditorCommands &editor, hosting::HostUi &ui, int item);
     // Runs configuration menu item `item`.
     SettingsOutcome Configure(hosting::HostUi &ui, int item);
     // Reads the hive as a plug-in call would, without one: its warning, if

@@ -7,11 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <optional>
 
 #include "editor/app/command_error.h"
 #include "editor/app/io/file_ops.h"
-#include "editor/app/io/mapped_file.h"
 #include "editor/app/io/unique_fd.h"
 #include "editor/model/huge_pages.h"
 
@@ -78,7 +76,6 @@ editor::ByteBuffer ReadInput(const std::string &path) {
     const int fd = standardInput ? STDIN_FILENO : opened.get();
     struct stat status {};
     if (Ops().fstat(fd, &status) != 0) FailRead(name, errno);
-    if (std::optional<editor::ByteBuffer> mapped = MapRegularFile(fd, status)) return std::move(*mapped);
     return ReadAllBytes(fd, status, name);
 }
 

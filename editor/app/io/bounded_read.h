@@ -21,7 +21,7 @@ constexpr size_t kMaxTextBytes = static_cast<size_t>(INT_MAX) - 1;
 editor::ByteBuffer ReadAllBytes(int fd, const struct stat &status, const std::string &name,
                                 size_t limit = kMaxTextBytes);
 
-// Plain input for printing: "-" is standard input; any file that reads
+// A whole input by name: "-" is standard input; any file that reads
 // (FIFOs and devices too) is read as it comes.
 editor::ByteBuffer ReadInput(const std::string &path);
 

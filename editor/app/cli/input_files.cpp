@@ -1,0 +1,263 @@
+#include "editor/app/cli/input_files.h"
+
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "editor/app/cli/text_scan.h"
+#include "editor/app/command_error.h"
+#include "editor/app/io/file_ops.h"
+
+namespace quillet::app {
+namespace {
+
+constexpr size_t kCopyChunk = size_t{1} << 18;
+
+[[noreturn]] void FailRead(const std::string &name, int error) {
+    throw CommandError("cannot read " + name + ": " + std::strerror(error));
+}
+
+std::string TemporaryFolder() {
+    const char *folder = std::getenv("TMPDIR");
+    return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+}
+
+// An unnamed file in $TMPDIR, gone once closed.
+UniqueFd UnnamedTemporary(const std::string &name) {
+    const std::string folder = TemporaryFolder();
+    UniqueFd fd(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (fd.valid()) return fd;
+    std::string path = folder + "/quillet-edit-XXXXXX";
+    fd = UniqueFd(mkostemp(path.data(), O_CLOEXEC));
+    if (!fd.valid()) {
+        throw CommandError("cannot keep " + name + " in a temporary file in " + folder + ": " +
+                           std::strerror(errno));
+    }
+    unlink(path.c_str());
+    return fd;
+}
+
+void WriteAll(int fd, const char *data, size_t size, const std::string &name) {
+    while (size > 0) {
+        const ssize_t wrote = write(fd, data, size);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            throw CommandError("cannot keep " + name + " in a temporary file in " +
+                               TemporaryFolder() + ": " + std::strerror(wrote < 0 ? errno : EIO));
+        }
+        data += wrote;
+        size -= static_cast<size_t>(wrote);
+    }
+}
+
+// Copies what `from` gives to its end into an unnamed temporary file. An
+// endless line is refused once it is longer than any line can be.
+UniqueFd KeepCopy(int from, const std::string &name) {
+    UniqueFd copy = UnnamedTemporary(name);
+    const auto chunk = std::make_unique_for_overwrite<char[]>(kCopyChunk);
+    int64_t line = 0;
+    uint64_t lineBytes = 0;  // since the last LF
+    for (;;) {
+        const ssize_t got = Ops().read(from, chunk.get(), kCopyChunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) FailRead(name, errno);
+        if (got == 0) return copy;
+        const auto size = static_cast<size_t>(got);
+        const char *end = chunk.get() + size;
+        for (const char *at = chunk.get();;) {
+            const auto *lf = static_cast<const char *>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+            if (lf == nullptr) {
+                lineBytes += static_cast<uint64_t>(end - at);
+                break;
+            }
+            ++line;
+            lineBytes = 0;
+            at = lf + 1;
+        }
+        // Room for a CRLF's CR and a byte order mark, as the count allows.
+        if (lineBytes > uint64_t{INT_MAX} + 4) RefuseLongLine(name, line);
+        WriteAll(copy.get(), chunk.get(), size, name);
+    }
+}
+
+}  // namespace
+
+void InputFiles::AddPath(const std::string &path) {
+    const bool standardInput = path == "-";
+    Piece piece;
+    piece.name = standardInput ? "standard input" : path;
+    UniqueFd opened;
+    if (!standardInput) {
+        opened = UniqueFd(
+            Ops().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC, 0));
+        if (!opened.valid()) FailRead(piece.name, errno);
+    }
+    const int fd = standardInput ? STDIN_FILENO : opened.get();
+    struct stat status {};
+    if (Ops().fstat(fd, &status) != 0) FailRead(piece.name, errno);
+    if (S_ISDIR(status.st_mode)) FailRead(piece.name, EISDIR);
+    // Standard input is read from where it stands, once: a copy is kept.
+    if (S_ISREG(status.st_mode) && !standardInput) {
+        piece.owned = std::move(opened);
+    } else {
+        piece.owned = KeepCopy(fd, piece.name);
+        piece.kept = true;
+    }
+    piece.fd = piece.owned.get();
+    piece.status = status;
+    pieces_.push_back(std::move(piece));
+}
+
+void InputFiles::AddOpened(int fd, const struct stat &status, const std::string &name) {
+    Piece piece;
+    piece.fd = fd;
+    piece.name = name;
+    piece.status = status;
+    pieces_.push_back(std::move(piece));
+}
+
+void InputFiles::Rewind() {
+    measured_ = measured_ || piece_ >= pieces_.size();
+    piece_ = 0;
+    offset_ = 0;
+    anyOut_ = false;
+    lastOut_ = '\0';
+}
+
+void InputFiles::CheckUnchanged(const Piece &piece) const {
+    if (piece.kept) return;
+    struct stat now {};
+    if (Ops().fstat(piece.fd, &now) != 0) FailRead(piece.name, errno);
+    if (now.st_size != piece.status.st_size || now.st_mtim.tv_sec != piece.status.st_mtim.tv_sec ||
+        now.st_mtim.tv_nsec != piece.status.st_mtim.tv_nsec ||
+        now.st_ctim.tv_sec != piece.status.st_ctim.tv_sec ||
+        now.st_ctim.tv_nsec != piece.status.st_ctim.tv_nsec) {
+        throw CommandError(piece.name + " changed while it was read");
+    }
+}
+
+size_t InputFiles::ReadPiece(Piece &piece, char *into, size_t size) {
+    if (measured_) size = static_cast<size_t>(std::min<uint64_t>(size, piece.length - offset_));
+    if (size == 0) return 0;
+    for (;;) {
+        const ssize_t got = pread(piece.fd, into, size, static_cast<off_t>(offset_));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) FailRead(piece.name, errno);
+        if (got == 0 && measured_) throw CommandError(piece.name + " changed while it was read");
+        offset_ += static_cast<uint64_t>(got);
+        return static_cast<size_t>(got);
+    }
+}
+
+size_t InputFiles::Read(char *into, size_t size) {
+    while (size > 0 && piece_ < pieces_.size()) {
+        Piece &piece = pieces_[piece_];
+        // sed's join: a line break before the bytes of a file that follows
+        // one whose last line has none.
+        if (offset_ == 0 && anyOut_ && lastOut_ != '\n') {
+            char first = '\0';
+            if (ReadPiece(piece, &first, 1) == 1) {
+                into[0] = '\n';
+                lastOut_ = '\n';
+                if (size == 1) {
+                    offset_ = 0;  // the byte is read again after the break
+                    return 1;
+                }
+                into[1] = first;
+                lastOut_ = first;
+                return 2;
+            }
+        } else if (const size_t got = ReadPiece(piece, into, size); got > 0) {
+            anyOut_ = true;
+            lastOut_ = into[got - 1];
+            return got;
+        }
+        if (measured_) {
+            CheckUnchanged(piece);
+        } else {
+            piece.length = offset_;
+        }
+        ++piece_;
+        offset_ = 0;
+    }
+    return 0;
+}
+
+bool InputFiles::CopyPiece(Piece &piece, int fd) {
+    auto offset = static_cast<off_t>(offset_);
+    bool direct = true;  // the kernel copies, until it cannot between these files
+    while (static_cast<uint64_t>(offset) < piece.length) {
+        const auto left = static_cast<size_t>(
+            std::min<uint64_t>(piece.length - static_cast<uint64_t>(offset), size_t{1} << 30));
+        ssize_t copied = -1;
+        if (direct) {
+            copied = copy_file_range(piece.fd, &offset, fd, nullptr, left, 0);
+            if (copied < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                               errno == EOPNOTSUPP || errno == EBADF)) {
+                direct = false;
+                continue;
+            }
+        } else {
+            copied = sendfile(fd, piece.fd, &offset, left);
+            if (copied < 0 && (errno == EINVAL || errno == ENOSYS)) {
+                // Neither: through memory.
+                char chunk[1 << 16];
+                const size_t size = static_cast<size_t>(
+                    std::min<uint64_t>(sizeof chunk, piece.length - static_cast<uint64_t>(offset)));
+                const ssize_t got = pread(piece.fd, chunk, size, offset);
+                if (got < 0 && errno != EINTR) FailRead(piece.name, errno);
+                if (got == 0) throw CommandError(piece.name + " changed while it was read");
+                if (got < 0) continue;
+                size_t done = 0;
+                while (done < static_cast<size_t>(got)) {
+                    const ssize_t wrote = write(fd, chunk + done, static_cast<size_t>(got) - done);
+                    if (wrote < 0 && errno == EINTR) continue;
+                    if (wrote <= 0) return false;
+                    done += static_cast<size_t>(wrote);
+                }
+                offset += got;
+                continue;
+            }
+        }
+        if (copied < 0 && errno == EINTR) continue;
+        if (copied < 0) return false;
+        if (copied == 0) throw CommandError(piece.name + " changed while it was read");
+    }
+    offset_ = static_cast<uint64_t>(offset);
+    return true;
+}
+
+streaming::ByteSource::Copy InputFiles::CopyRest(int fd, char &last) {
+    if (!measured_) return Copy::Unsupported;
+    for (; piece_ < pieces_.size(); ++piece_, offset_ = 0) {
+        Piece &piece = pieces_[piece_];
+        if (piece.length > 0) {
+            if (offset_ == 0 && anyOut_ && lastOut_ != '\n') {
+                while (write(fd, "\n", 1) != 1) {
+                    if (errno != EINTR) return Copy::WriteFailed;
+                }
+            }
+            if (offset_ < piece.length) {
+                if (!CopyPiece(piece, fd)) return Copy::WriteFailed;
+                char end = '\0';
+                if (pread(piece.fd, &end, 1, static_cast<off_t>(piece.length - 1)) != 1) {
+                    throw CommandError(piece.name + " changed while it was read");
+                }
+                lastOut_ = end;
+            }
+            anyOut_ = true;
+            last = lastOut_;
+        }
+        CheckUnchanged(piece);
+    }
+    return Copy::Done;
+}
+
+}  // namespace quillet::app

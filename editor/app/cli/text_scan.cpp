@@ -1,0 +1,139 @@
+#include "editor/app/cli/text_scan.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "editor/app/command_error.h"
+
+namespace quillet::app {
+namespace {
+
+constexpr size_t kChunk = size_t{1} << 18;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The line being read: its length so far, its first bytes, and its text
+// when the pass keeps it.
+struct OpenLine {
+    uint64_t length = 0;
+    std::string head;  // up to the byte order mark's length
+    char last = '\0';
+    std::string *text = nullptr;
+    bool cut = false;  // the text kept is a beginning of the line
+};
+
+// How many LF bytes [from, to) holds, eight bytes at a time.
+int64_t CountLineBreaks(const char *from, const char *to) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr uint64_t kLfs = 0x0A0A0A0A0A0A0A0AULL;
+    int64_t count = 0;
+    for (; to - from >= 8; from += 8) {
+        uint64_t word;
+        std::memcpy(&word, from, sizeof word);
+        const uint64_t x = word ^ kLfs;  // a zero byte for each LF
+        // The top bit of each byte set where that byte of x is zero.
+        const uint64_t zeros = ~(((x & kLow7) + kLow7) | x | kLow7);
+        // Each byte 0 or 1, summed into the top byte.
+        count += static_cast<int64_t>(((zeros >> 7) * 0x0101010101010101ULL) >> 56);
+    }
+    for (; from < to; ++from) count += *from == '\n' ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+void RefuseLongLine(const std::string &name, int64_t line) {
+    throw CommandError("cannot edit " + name + ": line " + std::to_string(line + 1) +
+                       " is longer than " + std::to_string(INT_MAX) +
+                       " bytes, the most a line holds");
+}
+
+std::string_view ScannedText::LineText(int line) const {
+    for (int i = 0; i < 2; ++i)
+        if (questions_.keptLines[i] == line) return kept_[i];
+    return {};
+}
+
+ScannedText ScanText(streaming::ByteSource &source, const ScanQuestions &questions,
+                     const std::string &name) {
+    ScannedText scanned;
+    scanned.questions_ = questions;
+    // A line kept once.
+    if (questions.keptLines[1] == questions.keptLines[0]) scanned.questions_.keptLines[1] = -1;
+    int64_t line = 0;
+    OpenLine open;
+    const auto startLine = [&] {
+        open = OpenLine{};
+        for (int i = 0; i < 2; ++i)
+            if (scanned.questions_.keptLines[i] == line) open.text = &scanned.kept_[i];
+    };
+    const auto refuseLongLine = [&] { RefuseLongLine(name, line); };
+    // `broken`: the line ends in LF (else it is the text's last).
+    const auto endLine = [&](bool broken) {
+        uint64_t length = open.length;
+        const bool crlf = broken && length > 0 && open.last == '\r';
+        if (crlf) --length;
+        const bool marked = line == 0 && open.head == kByteOrderMark;
+        if (marked) length -= kByteOrderMark.size();
+        if (length > static_cast<uint64_t>(INT_MAX)) refuseLongLine();
+        if (open.text != nullptr) {
+            if (crlf && !open.cut) open.text->pop_back();
+            if (marked) open.text->erase(0, kByteOrderMark.size());
+        }
+        if (!broken) {
+            scanned.lines_ = static_cast<int>(line + 1);
+            scanned.userLines_ = scanned.lines_ - (length == 0 ? 1 : 0);
+        }
+    };
+
+    // Past the lines asked about, the lines that begin and end inside one
+    // chunk are shorter than a chunk: they are only counted.
+    const int lastAsked = std::max(questions.keptLines[0], questions.keptLines[1]);
+    const auto chunk = std::make_unique_for_overwrite<char[]>(kChunk);
+    startLine();
+    for (;;) {
+        const size_t got = source.Read(chunk.get(), kChunk);
+        if (got == 0) break;
+        const char *at = chunk.get();
+        const char *end = at + got;
+        while (at < end) {
+            const auto *lf = static_cast<const char *>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+            const char *stop = lf != nullptr ? lf : end;
+            const auto size = static_cast<size_t>(stop - at);
+            if (open.head.size() < kByteOrderMark.size()) {
+                open.head.append(at, std::min(size, kByteOrderMark.size() - open.head.size()));
+            }
+            if (open.text != nullptr) {
+                const size_t kept = std::min(questions.keptBytes, open.text->size());
+                const size_t room = std::min(size, questions.keptBytes - kept);
+                open.text->append(at, room);
+                open.cut = open.cut || room < size;
+            }
+            if (size > 0) open.last = stop[-1];
+            open.length += size;
+            // Refused as soon as no ending or mark can bring it back.
+            if (open.length > uint64_t{INT_MAX} + 1 + kByteOrderMark.size()) refuseLongLine();
+            if (lf == nullptr) break;
+            endLine(true);
+            at = lf + 1;
+            if (line >= lastAsked) {
+                if (const auto *lastLf = static_cast<const char *>(
+                        memrchr(at, '\n', static_cast<size_t>(end - at)))) {
+                    line += CountLineBreaks(at, lastLf + 1);
+                    at = lastLf + 1;
+                }
+            }
+            if (++line >= INT_MAX) {
+                throw CommandError("cannot edit " + name + ": more than " +
+                                   std::to_string(INT_MAX - 1) + " lines, the most it counts");
+            }
+            startLine();
+        }
+    }
+    endLine(false);
+    return scanned;
+}
+
+}  // namespace quillet::app

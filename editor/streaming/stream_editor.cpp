@@ -1,0 +1,194 @@
+#include "editor/streaming/stream_editor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "editor/model/text_change.h"
+#include "editor/text/screen_cells.h"
+#include "editor/text/utf8_chars.h"
+#include "host/editor_records.h"
+
+namespace quillet::streaming {
+namespace {
+
+using editor::Block;
+using editor::BlockKind;
+using editor::LineSelection;
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+int CharOfSelection(std::string_view text, bool ascii, int offset) {
+    return ascii || offset < 0 ? offset : text::CharOfByte(text, offset);
+}
+
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
+
+}  // namespace
+
+StreamEditor::StreamEditor(LineReader &input, std::FILE *out, int totalLines, int tabSize,
+                           size_t maxLineBytes)
+    : input_(input), output_(out), totalLines_(totalLines), tabSize_(tabSize),
+      maxLineBytes_(maxLineBytes) {}
+
+void StreamEditor::SetBlockEnd(int line, int column) {
+    block_.endLine = line;
+    block_.endColumn = column;
+}
+
+bool StreamEditor::Advance() {
+    if (read_ >= totalLines_) return false;
+    InputLine next;
+    if (!input_.Next(next)) return false;
+    if (read_ - written_ == 2) WriteOut(window_[written_++ % 2]);
+    if (read_ == 0 && next.text.starts_with(kByteOrderMark)) {
+        // Kept aside, as the editor does, and written first.
+        next.text.remove_prefix(kByteOrderMark.size());
+        output_.Append(kByteOrderMark);
+    }
+    Line &line = window_[read_ % 2];
+    line.text.assign(next.text);
+    line.ending = next.ending;
+    line.ascii = text::IsAscii(next.text);
+    line.pinned = false;
+    if (watcher_) watcher_(read_, line.text);
+    ++read_;
+    return true;
+}
+
+StreamEditor::Line *StreamEditor::Fetch(int number) {
+    if (number < written_ || number >= totalLines_) return nullptr;
+    while (read_ <= number) {
+        if (!Advance()) return nullptr;
+    }
+    return &window_[number % 2];
+}
+
+void StreamEditor::WriteOut(const Line &line) {
+    output_.Append(line.text);
+    output_.Append(editor::EndingBytes(line.ending));
+}
+
+LineSelection StreamEditor::ColumnSpanOn(const Line &line) const {
+    const text::ColumnSpan span =
+        text::ColumnSpanOn(line.text, block_.startColumn, block_.endColumn, tabSize_);
+    return {span.start, span.end};
+}
+
+LineSelection StreamEditor::SelectionOn(int number, const Line &line) const {
+    if (block_.kind == BlockKind::None || number < block_.startLine || number > block_.endLine) {
+        return {};
+    }
+    if (block_.kind == BlockKind::Column) return line.pinned ? line.span : ColumnSpanOn(line);
+    return {number == block_.startLine ? block_.startColumn : 0,
+            number == block_.endLine ? block_.endColumn : -1};
+}
+
+int StreamEditor::GetInfo(void *param) const {
+    auto *info = static_cast<EditorInfo *>(param);
+    if (info == nullptr) return 0;
+    *info = EditorInfo{};
+    info->TotalLines = totalLines_;
+    info->BlockType = hosting::BlockTypeOf(block_);
+    info->BlockStartLine = block_.kind == BlockKind::None ? 0 : block_.startLine;
+    return 1;
+}
+
+int StreamEditor::GetString(void *param) {
+    auto *string = static_cast<EditorGetString *>(param);
+    if (string == nullptr) return 0;
+    const Line *line = Fetch(string->StringNumber);
+    if (line == nullptr) return 0;
+    const std::string_view text = line->text;
+    const LineSelection selection = SelectionOn(string->StringNumber, *line);
+    string->StringText = text.data();
+    string->StringEOL = editor::EndingText(line->ending);
+    string->StringLength = line->ascii ? static_cast<int>(text.size()) : text::CharCount(text);
+    string->SelStart = CharOfSelection(text, line->ascii, selection.start);
+    string->SelEnd = CharOfSelection(text, line->ascii, selection.end);
+    return 1;
+}
+
+int StreamEditor::SetPosition(const void *param) {
+    const auto *position = static_cast<const EditorSetPosition *>(param);
+    if (position == nullptr || position->CurPos < 0) return 0;
+    const Line *line = Fetch(position->CurLine);
+    if (line == nullptr) return 0;
+    const int byte =
+        line->ascii ? position->CurPos : text::ByteOfChar(line->text, position->CurPos);
+    cursor_ = {position->CurLine, byte};
+    return 1;
+}
+
+int StreamEditor::InsertText(const void *param) {
+    const auto *inserted = static_cast<const char *>(param);
+    if (inserted == nullptr) return 0;
+    Line *line = Fetch(cursor_.line);
+    const std::string_view text(inserted, std::strlen(inserted));
+    if (line == nullptr || HasLineBreak(text)) return 0;
+    if (text.empty()) return 1;
+    const auto at = static_cast<size_t>(cursor_.pos);
+    const size_t before = std::max(line->text.size(), at);
+    if (text.size() > maxLineBytes_ || before > maxLineBytes_ - text.size()) {
+        if (!failure_) {
+            failure_ = std::make_exception_ptr(LineLimitPassed(
+                "line " + std::to_string(cursor_.line + 1) + " would be longer than " +
+                std::to_string(maxLineBytes_) + " bytes with its markers, the most a line holds"));
+        }
+        return 0;
+    }
+    const editor::TextChange change{editor::TextChange::Kind::Insert, cursor_.line, cursor_.pos,
+                                    static_cast<int>(text.size())};
+    if (block_.kind == BlockKind::Column && cursor_.line >= block_.startLine &&
+        cursor_.line <= block_.endLine) {
+        // The line keeps the characters it covered, moved as columns move.
+        const LineSelection old = line->pinned ? line->span : ColumnSpanOn(*line);
+        line->span = {editor::MapColumn(old.start, change), editor::MapColumn(old.end, change)};
+        line->pinned = true;
+    } else if (block_.kind == BlockKind::Stream) {
+        if (block_.startLine == cursor_.line) {
+            block_.startColumn = editor::MapColumn(block_.startColumn, change);
+        }
+        if (block_.endLine == cursor_.line) {
+            block_.endColumn = editor::MapColumn(block_.endColumn, change);
+        }
+    }
+    if (line->text.size() < at) line->text.resize(at, ' ');
+    line->text.insert(at, text);
+    line->ascii = line->ascii && text::IsAscii(text);
+    cursor_.pos = editor::MapColumn(cursor_.pos, change);
+    return 1;
+}
+
+int StreamEditor::Serve(int command, void *param) noexcept {
+    try {
+        switch (command) {
+        case ECTL_GETINFO: return GetInfo(param);
+        case ECTL_GETSTRING: return GetString(param);
+        case ECTL_SETPOSITION: return SetPosition(param);
+        case ECTL_INSERTTEXT: return InsertText(param);
+        default: return 0;
+        }
+    } catch (...) {
+        // Reading on fails the command; the failure is raised after the walk.
+        if (!failure_) failure_ = std::current_exception();
+    }
+    return 0;
+}
+
+void StreamEditor::RaiseFailure() {
+    if (!failure_) return;
+    std::exception_ptr failure;
+    std::swap(failure, failure_);
+    std::rethrow_exception(failure);
+}
+
+bool StreamEditor::Finish() {
+    while (written_ < read_) WriteOut(window_[written_++ % 2]);
+    char last = output_.last();
+    const bool written = output_.Flush() && input_.CopyRest(output_.stream(), last);
+    lastByte_ = last;
+    return written;
+}
+
+}  // namespace quillet::streaming

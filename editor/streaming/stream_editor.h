@@ -1,0 +1,103 @@
+#pragma once
+// The host's editor commands (ECTL_*) served over a forward window of a
+// text read as a stream: lines behind the walk are written out and
+// dropped, lines ahead are read as the walk asks for them, and the line the
+// walk stands on and the one above it are kept, so that its rereads and its
+// one step back (closing a pair on the line above) are served. Memory holds
+// the buffers and those two lines, never the text.
+//
+// It answers as the editor model does (editor/hosting/editor_service.h):
+// positions count characters, a UTF-8 byte order mark at the start is not
+// part of line 1, a column block takes each line's characters by screen
+// cells, the block's ends and the cursor follow every insertion, and a
+// line is padded with spaces up to an insertion past its end.
+#include <climits>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "editor/hosting/editor_service.h"
+#include "editor/model/editor_types.h"
+#include "editor/streaming/line_reader.h"
+#include "editor/streaming/output_buffer.h"
+
+namespace quillet::streaming {
+
+// An insertion that would make a line longer than its positions count;
+// the text is not what was asked for, so it must not be kept.
+class LineLimitPassed : public std::runtime_error {
+public:
+    explicit LineLimitPassed(const std::string &message) : std::runtime_error(message) {}
+};
+
+class StreamEditor final : public hosting::EditorCommands {
+public:
+    // `totalLines`: how many lines `input` holds, as LineReader cuts them.
+    // A line may hold at most `maxLineBytes` bytes.
+    StreamEditor(LineReader &input, std::FILE *out, int totalLines, int tabSize,
+                 size_t maxLineBytes = INT_MAX);
+
+    // Called once for each line, in order, as it is read (0-based number,
+    // text without the byte order mark).
+    using LineWatcher = std::function<void(int line, std::string_view text)>;
+    void WatchLines(LineWatcher watcher) { watcher_ = std::move(watcher); }
+
+    // The block the next walk sees (it must lie at or after the window).
+    // A stream block's end line may be past the text until SetBlockEnd.
+    void SetBlock(const editor::Block &block) { block_ = block; }
+    void SetBlockEnd(int line, int column);
+
+    // Reads the next line into the window; false at the end of the text.
+    bool Advance();
+
+    int Serve(int command, void *param) noexcept override;
+
+    // What went wrong inside a command (a read that failed, a line past the
+    // limit), thrown once the walk is over.
+    void RaiseFailure();
+    // Writes the window's lines and the rest of the text as it stands;
+    // false on a write error (errno set).
+    bool Finish();
+    // The last byte written, NUL when nothing was.
+    char LastByte() const { return lastByte_; }
+
+private:
+    struct Line {
+        std::string text;
+        editor::LineEnding ending = editor::LineEnding::None;
+        bool ascii = true;                 // bytes and characters are one
+        bool pinned = false;               // a column block span moved by an edit
+        editor::LineSelection span;        // the pinned span
+    };
+
+    // Line `number` from the window, reading up to it; null when it is
+    // behind the window or past the text, or the read failed.
+    Line *Fetch(int number);
+    void WriteOut(const Line &line);
+    editor::LineSelection SelectionOn(int number, const Line &line) const;
+    editor::LineSelection ColumnSpanOn(const Line &line) const;
+
+    int GetInfo(void *param) const;
+    int GetString(void *param);
+    int SetPosition(const void *param);
+    int InsertText(const void *param);
+
+    LineReader &input_;
+    OutputBuffer output_;
+    int totalLines_;
+    int tabSize_;
+    size_t maxLineBytes_;
+    LineWatcher watcher_;
+    editor::Block block_;
+    editor::TextPosition cursor_;
+    Line window_[2];   // line n in window_[n % 2]
+    int read_ = 0;     // lines read so far
+    int written_ = 0;  // lines written out so far
+    std::exception_ptr failure_;
+    char lastByte_ = '\0';
+};
+
+}  // namespace quillet::streaming

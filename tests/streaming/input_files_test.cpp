@@ -1,0 +1,138 @@
+// The command line's input read in passes: files joined as sed joins them,
+// input that cannot be read twice kept aside, and a file that changes
+// between the passes said to have changed.
+#include "editor/app/cli/input_files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "editor/app/command_error.h"
+#include "tests/cli/scratch_folder.h"
+
+namespace {
+
+using quillet::app::CommandError;
+using quillet::app::InputFiles;
+using quillet::testing::ScratchFolder;
+
+// One pass, in reads of `step` bytes.
+std::string Pass(InputFiles &input, size_t step = 4096) {
+    std::string bytes;
+    std::string chunk(step, '\0');
+    while (const size_t got = input.Read(chunk.data(), step)) bytes.append(chunk, 0, got);
+    return bytes;
+}
+
+TEST(InputFiles, JoinsFilesAsSedDoes) {
+    ScratchFolder folder;
+    struct Case {
+        std::vector<std::string> texts;
+        std::string joined;
+    } cases[] = {
+        {{"a", "b\n"}, "a\nb\n"},
+        {{"a", "", "b"}, "a\nb"},
+        {{"", "a\n", ""}, "a\n"},
+        {{"a\r\n", "b"}, "a\r\nb"},
+        {{"x", "", ""}, "x"},
+    };
+    for (const Case &c : cases) {
+        for (const size_t step : {size_t{1}, size_t{2}, size_t{4096}}) {
+            InputFiles input;
+            for (size_t i = 0; i < c.texts.size(); ++i)
+                input.AddPath(folder.Write("f" + std::to_string(i), c.texts[i]));
+            EXPECT_EQ(Pass(input, step), c.joined) << step;
+            input.Rewind();
+            EXPECT_EQ(Pass(input, step), c.joined) << step;
+        }
+    }
+}
+
+// The rest of a pass copied by the kernel, from any point: into a file and
+// into a pipe, with the joins and the last byte as reading gives them.
+TEST(InputFiles, CopiesTheRestAsReadingWould) {
+    ScratchFolder folder;
+    const std::string joined = "one\ntwo\nthree";
+    for (const size_t readFirst : {size_t{0}, size_t{2}, size_t{4}, size_t{9}, size_t{13}}) {
+        for (const bool toPipe : {false, true}) {
+            InputFiles input;
+            input.AddPath(folder.Write("a", "one\ntwo"));
+            input.AddPath(folder.Write("empty", ""));
+            input.AddPath(folder.Write("b", "three"));
+            Pass(input);
+            input.Rewind();
+            // Reads may be short: one file's bytes at most.
+            std::string got(readFirst, '\0');
+            for (size_t have = 0; have < readFirst;) {
+                const size_t n = input.Read(got.data() + have, readFirst - have);
+                ASSERT_GT(n, 0u);
+                have += n;
+            }
+            int ends[2] = {-1, -1};
+            const std::string copyPath = (folder.path() / "copy").string();
+            if (toPipe) {
+                ASSERT_EQ(pipe(ends), 0);
+            } else {
+                ends[1] = open(copyPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            }
+            char last = '\0';
+            EXPECT_EQ(input.CopyRest(ends[1], last), InputFiles::Copy::Done);
+            close(ends[1]);
+            if (toPipe) {
+                char chunk[64];
+                ssize_t n;
+                while ((n = read(ends[0], chunk, sizeof chunk)) > 0) got.append(chunk, static_cast<size_t>(n));
+                close(ends[0]);
+            } else {
+                got += quillet::testing::ReadBytes(copyPath);
+            }
+            EXPECT_EQ(got, joined) << readFirst << " " << toPipe;
+            EXPECT_EQ(last, 'e') << readFirst;
+        }
+    }
+}
+
+TEST(InputFiles, AFileChangedBetweenPassesIsSaid) {
+    ScratchFolder folder;
+    for (const bool shorter : {true, false}) {
+        const std::string file = folder.Write("text", std::string(100000, 'x') + "\n");
+        InputFiles input;
+        input.AddPath(file);
+        Pass(input);
+        input.Rewind();
+        if (shorter) {
+            std::filesystem::resize_file(file, 10);
+        } else {
+            std::ofstream(file, std::ios::app) << "more\n";
+        }
+        try {
+            Pass(input);
+            ADD_FAILURE() << "no failure, shorter " << shorter;
+        } catch (const CommandError &error) {
+            EXPECT_EQ(std::string(error.what()), file + " changed while it was read");
+        }
+    }
+}
+
+TEST(InputFiles, AFifoIsKeptAsideAndReadTwice) {
+    ScratchFolder folder;
+    const std::string fifo = (folder.path() / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\n";
+    std::thread writer([&] { std::ofstream(fifo) << text; });
+    InputFiles input;
+    input.AddPath(fifo);
+    writer.join();
+    EXPECT_EQ(Pass(input), text);
+    input.Rewind();
+    EXPECT_EQ(Pass(input), text);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// A text in memory as a byte source, and output gathered in memory.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "editor/streaming/byte_source.h"
+
+namespace quillet::testing {
+
+class TextSource final : public streaming::ByteSource {
+public:
+    explicit TextSource(std::string text) : text_(std::move(text)) {}
+    size_t Read(char *into, size_t size) override {
+        const size_t count = std::min(size, text_.size() - at_);
+        std::memcpy(into, text_.data() + at_, count);
+        at_ += count;
+        return count;
+    }
+
+private:
+    std::string text_;
+    size_t at_ = 0;
+};
+
+class MemoryOutput {
+public:
+    MemoryOutput() : file_(open_memstream(&bytes_, &size_)) {}
+    ~MemoryOutput() {
+        std::fclose(file_);
+        std::free(bytes_);
+    }
+    MemoryOutput(const MemoryOutput &) = delete;
+    MemoryOutput &operator=(const MemoryOutput &) = delete;
+
+    std::FILE *file() const { return file_; }
+    std::string Written() {
+        std::fflush(file_);
+        return {bytes_, size_};
+    }
+
+private:
+    char *bytes_ = nullptr;
+    size_t size_ = 0;
+    std::FILE *file_;
+};
+
+}  // namespace quillet::testing
