@@ -60,9 +60,8 @@ const Fault kReplacementFaults[] = {
     {FileCall::GetXattr, 0, EIO},
     {FileCall::SetXattr, 0, EPERM},
     {FileCall::Fsync, 0, EIO},
-    {FileCall::FstatAt, 2, ENOENT},     // the name seen before the rename
     {FileCall::LinkAt, 0, ENOSPC},      // the temporary name
-    {FileCall::RenameAt, 0, EXDEV},
+    {FileCall::RenameAt, 0, EXDEV},     // the exchange
 };
 
 TEST_P(FileLayerFaults, AFailedReplacementLeavesTheFileAsItWas) {

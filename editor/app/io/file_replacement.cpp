@@ -92,31 +92,17 @@ public:
         if (error != 0) Fail(error);
     }
 
-    // Gives the finished file the target's name. `replace`: over the file
-    // there now; otherwise only where no file is.
-    void Publish(bool replace) {
+    // Gives the finished file the target's name where no file is.
+    void PublishNew() {
         const int folder = target_.folder.get();
         const char *name = target_.name.c_str();
         if (!temporaryName_) {
-            const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
-            if (!replace) {
-                if (Ops().linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW) != 0) Fail(errno);
-                return;
-            }
-            // A name of its own first: a link cannot replace a file.
-            for (int attempt = 0; attempt < kNameAttempts && !temporaryName_; ++attempt) {
-                const std::string temporary = TemporaryPrefix(target_.name) + RandomSuffix();
-                if (Ops().linkat(AT_FDCWD, self.c_str(), folder, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                    temporaryName_ = temporary;
-                } else if (errno != EEXIST) {
-                    Fail(errno);
-                }
-            }
-            if (!temporaryName_) Fail(EEXIST);
+            if (Ops().linkat(AT_FDCWD, SelfPath().c_str(), folder, name, AT_SYMLINK_FOLLOW) != 0) Fail(errno);
+            return;
         }
         const char *from = temporaryName_->c_str();
-        if (Ops().renameat2(folder, from, folder, name, replace ? 0 : RENAME_NOREPLACE) != 0) {
-            if (replace || errno != EINVAL) Fail(errno);
+        if (Ops().renameat2(folder, from, folder, name, RENAME_NOREPLACE) != 0) {
+            if (errno != EINVAL) Fail(errno);
             // No RENAME_NOREPLACE here: a link does the same.
             if (Ops().linkat(folder, from, folder, name, 0) != 0) Fail(errno);
             Ops().unlinkat(folder, from, 0);
@@ -124,7 +110,66 @@ public:
         temporaryName_.reset();
     }
 
+    // Renames the finished file over whatever has the target's name.
+    void PublishOver() {
+        Name();
+        if (Ops().renameat2(target_.folder.get(), temporaryName_->c_str(), target_.folder.get(),
+                            target_.name.c_str(), 0) != 0) {
+            Fail(errno);
+        }
+        temporaryName_.reset();
+    }
+
+    // Exchanges the finished file with what the target's name holds, which
+    // lands only when `stillRead` says that is the file read; otherwise the
+    // two are exchanged back and VersionChanged thrown. Without exchanges
+    // (some file systems), the name is checked just before a rename.
+    void PublishInPlaceOf(const std::function<void()> &checkBefore,
+                          const std::function<bool(int folder, const char *name)> &stillRead) {
+        Name();
+        const int folder = target_.folder.get();
+        const char *name = target_.name.c_str();
+        checkBefore();
+        if (Ops().renameat2(folder, temporaryName_->c_str(), folder, name, RENAME_EXCHANGE) != 0) {
+            if (errno != EINVAL) Fail(errno);
+            PublishOver();
+            return;
+        }
+        // The temporary name now holds what was under the file's name.
+        if (stillRead(folder, temporaryName_->c_str())) {
+            Ops().unlinkat(folder, temporaryName_->c_str(), 0);
+            temporaryName_.reset();
+            return;
+        }
+        if (Ops().renameat2(folder, temporaryName_->c_str(), folder, name, RENAME_EXCHANGE) != 0) {
+            const int error = errno;
+            const std::string other = *temporaryName_;
+            temporaryName_.reset();  // holds another program's version now
+            throw CommandError("cannot write " + target_.shownName +
+                               ": another program changed it meanwhile, and its version could not be put back (" +
+                               std::strerror(error) + "): it is under " + other);
+        }
+        throw VersionChanged(target_.shownName + " changed while it was read");
+    }
+
 private:
+    std::string SelfPath() const { return "/proc/self/fd/" + std::to_string(fd_.get()); }
+
+    // A name of its own for an unnamed file: a link cannot replace a file.
+    void Name() {
+        if (temporaryName_) return;
+        for (int attempt = 0; attempt < kNameAttempts && !temporaryName_; ++attempt) {
+            const std::string temporary = TemporaryPrefix(target_.name) + RandomSuffix();
+            if (Ops().linkat(AT_FDCWD, SelfPath().c_str(), target_.folder.get(), temporary.c_str(),
+                             AT_SYMLINK_FOLLOW) == 0) {
+                temporaryName_ = temporary;
+            } else if (errno != EEXIST) {
+                Fail(errno);
+            }
+        }
+        if (!temporaryName_) Fail(EEXIST);
+    }
+
     const OpenedFile &target_;
     UniqueFd fd_;
     std::optional<std::string> temporaryName_;
@@ -215,6 +260,27 @@ void KeepOwnerAndMode(const NewFile &file, const struct stat &old, const std::st
     }
 }
 
+// Throws VersionChanged unless `file`, and its name, are as they were when
+// it was opened.
+void CheckStillAsRead(const OpenedFile &file) {
+    struct stat now {};
+    if (Ops().fstat(file.file.get(), &now) != 0) FailWrite(file.shownName, errno);
+    if (!Untouched(file.status, now)) throw VersionChanged(file.shownName + " changed while it was read");
+    if (!NameStillRefersTo(file.folder.get(), file.name, file.status)) {
+        throw VersionChanged("cannot write " + file.shownName + ": another program replaced it meanwhile");
+    }
+}
+
+// `name` holds the file read, unchanged (its change time moves with the
+// exchange itself).
+bool HoldsTheFileRead(const OpenedFile &file, int folder, const char *name) {
+    struct stat there {};
+    struct stat now {};
+    return Ops().fstatat(folder, name, &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+           SameVersion(there, file.status) && Ops().fstat(file.file.get(), &now) == 0 &&
+           SameVersion(now, file.status);
+}
+
 // What the new file may take the place of.
 enum class Over { TheFileRead, Anything, Nothing };
 
@@ -231,12 +297,14 @@ Replacement WriteNewFile(const OpenedFile &destination, const OpenedFile *like, 
     }
     if (Ops().fsync(created.fd()) != 0) created.Fail(errno);
     if (Ops().fstat(created.fd(), &result.written) != 0) created.Fail(errno);
-    if (over == Over::TheFileRead &&
-        !NameStillRefersTo(destination.folder.get(), destination.name, destination.status)) {
-        throw CommandError("cannot write " + destination.shownName +
-                           ": another program replaced it meanwhile; it is left as that program made it");
+    switch (over) {
+    case Over::Nothing: created.PublishNew(); break;
+    case Over::Anything: created.PublishOver(); break;
+    case Over::TheFileRead: created.PublishInPlaceOf(
+        [&] { CheckStillAsRead(destination); },
+        [&](int folder, const char *name) { return HoldsTheFileRead(destination, folder, name); });
+        break;
     }
-    created.Publish(over != Over::Nothing);
     // Makes the rename itself durable; a folder that cannot be synced is no
     // reason to report the write as failed.
     Ops().fsync(destination.folder.get());

@@ -6,6 +6,8 @@
 // file whose name is replaced.
 #include <sys/stat.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "editor/app/io/unique_fd.h"
@@ -24,11 +26,23 @@ struct OpenedFile {
 
 enum class Locking { None, Exclusive };
 
+// How long another holder of a file's lock is waited for.
+constexpr std::chrono::seconds kLockLimit{60};
+
+struct LockWait {
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + kLockLimit;
+    // Called now and then while the lock is held by another; false gives up
+    // (CommandError "... cancelled"). Called with true the first time.
+    std::function<bool(bool firstTime)> stillWanted;
+};
+
 // Opens a regular file: anything else (FIFO, device, socket, folder) is
 // refused before it is read. With Locking::Exclusive the file is held under
 // an advisory lock, taken once the name is seen to still refer to the locked
-// file, and kept until the OpenedFile goes. Throws CommandError.
-OpenedFile OpenRegularFile(const std::string &path, Locking locking);
+// file, and kept until the OpenedFile goes; a file replaced by the lock's
+// previous holder is opened again, until `wait.deadline`. Throws
+// CommandError.
+OpenedFile OpenRegularFile(const std::string &path, Locking locking, const LockWait &wait = {});
 
 // The folder a new file at `path` goes into; `file` is not valid.
 OpenedFile OpenFolderFor(const std::string &path);
@@ -41,6 +55,10 @@ bool NameStillRefersTo(int folder, const std::string &name, const struct stat &s
 
 // The same file with the same size and modification time.
 bool SameVersion(const struct stat &a, const struct stat &b);
+
+// SameVersion, and the same change time: nothing written, truncated or
+// renamed since `a` was taken.
+bool Untouched(const struct stat &a, const struct stat &b);
 
 // The file cannot be written by this user, or has no write bit at all.
 bool IsReadOnly(const OpenedFile &file);
