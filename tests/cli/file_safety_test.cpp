@@ -17,6 +17,8 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/cli/quillet_edit_fixture.h"
 
@@ -239,6 +241,74 @@ TEST_F(QuilletEdit, InPlaceRemovesTemporaryFilesAKilledEditLeft) {
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::is_directory(notOurs));
+}
+
+// A backup may take the place of an earlier backup of its file, nothing
+// else: a name that is the file, the link being edited, or another file of
+// the run is refused before any file changes.
+TEST_F(QuilletEdit, ABackupNameThatIsAFileBeingEditedIsRefusedBeforeAnythingChanges) {
+    const struct {
+        const char *name;
+        std::string option;
+        std::vector<std::string> files;
+        void (*prepare)(const fs::path &folder);
+    } kCases[] = {
+        {"TheLinkItself", "-i*", {"lnk"}, [](const fs::path &f) { fs::create_symlink("tgt", f / "lnk"); }},
+        {"TheNextInput", "-i.c", {"a", "a.c"}, nullptr},
+        {"TheFileItselfWithAHardLink", "--in-place=*", {"g"},
+         [](const fs::path &f) { fs::create_hard_link(f / "g", f / "g2"); }},
+        {"ALinkToAnotherInput", "-i.bak", {"a", "b"},
+         [](const fs::path &f) { fs::create_symlink("b", f / "a.bak"); }},
+        {"AHardLinkOfTheFile", "-i.bak", {"a"}, [](const fs::path &f) { fs::create_hard_link(f / "a", f / "a.bak"); }},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        for (const char *name : {"tgt", "a", "a.c", "b", "g"}) scratch.Write(name, std::string(name) + "\n");
+        if (c.prepare != nullptr) c.prepare(scratch.path());
+        std::vector<std::pair<std::string, struct stat>> before;
+        for (const auto &entry : fs::directory_iterator(scratch.path())) {
+            before.emplace_back(entry.path().string(), StatusOf(entry.path().string()));
+        }
+        std::vector<std::string> arguments{"--kind", "1", c.option};
+        for (const std::string &file : c.files) arguments.push_back((scratch.path() / file).string());
+        const ProgramResult result = Edit(arguments);
+        EXPECT_EQ(result.exitStatus, 2);
+        EXPECT_NE(result.err.find("cannot keep a backup of"), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        size_t entries = 0;
+        for (const auto &entry : fs::directory_iterator(scratch.path())) {
+            ++entries;
+            const std::string name = entry.path().filename().string();
+            if (!fs::is_symlink(entry.path())) {
+                EXPECT_EQ(ReadBytes(entry.path()).substr(0, 1), name.substr(0, 1)) << name;
+            }
+        }
+        EXPECT_EQ(entries, before.size());
+        for (const auto &[path, status] : before) {
+            const struct stat now = StatusOf(path);
+            EXPECT_EQ(now.st_ino, status.st_ino) << path;
+            EXPECT_EQ(now.st_mode, status.st_mode) << path;
+            EXPECT_EQ(now.st_mtim.tv_nsec, status.st_mtim.tv_nsec) << path;
+        }
+    }
+}
+
+// Many edits of one file at once each wait their turn and all land.
+TEST_F(QuilletEdit, ManyConcurrentEditsOfOneFileAllLandAndNoneBlamesOthers) {
+    const std::string file = folder.Write("shared.txt", "x\n");
+    constexpr int kEditors = 24;
+    std::vector<std::future<ProgramResult>> editors;
+    for (int i = 0; i < kEditors; ++i) {
+        editors.push_back(std::async(std::launch::async, [&] {
+            return Edit({"--kind", "1", "--lines", "1", "-i", file});
+        }));
+    }
+    for (auto &editor : editors) {
+        const ProgramResult result = editor.get();
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+    }
+    EXPECT_EQ(ReadBytes(file), std::string(2 * kEditors, '/') + "x\n");
 }
 
 }  // namespace

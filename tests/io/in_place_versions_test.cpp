@@ -191,3 +191,34 @@ TEST_F(OtherWriters, AStreamedEditsFailureLeavesTheFileAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// The clean-up of one file's stale temporaries, run by another edit while
+// this file's new text sits under its temporary name, leaves it alone.
+TEST_F(OtherWriters, CleaningUpAfterOneFileNeverTouchesAnothersTemporaryFile) {
+    const std::string shared(210, 'n');
+    const struct {
+        std::string edited, cleaned;
+    } kPairs[] = {
+        {shared + "-one", shared + "-two"},  // alike in the part of the name that fits
+        {"a.quillet-tmp-x", "a"},            // one's name starts like the other's temporaries
+        {"b", "b.quillet-tmp-x"},
+    };
+    for (const auto &pair : kPairs) {
+        SCOPED_TRACE(pair.edited);
+        const std::string path = folder.Write(pair.edited, "old\n");
+        folder.Write(pair.cleaned, "other\n");
+        const OpenedFile file = OpenRegularFile(path, Locking::Exclusive);
+        InjectFaults({});
+        PlantBefore(FileCall::RenameAt, 0, [&] { RemoveStaleTemporaries(file.folder.get(), pair.cleaned); });
+        ReplaceContent(file, [](std::FILE *out) { return std::fputs("new\n", out) >= 0; });
+        ClearFaults();
+        EXPECT_EQ(ReadBytes(path), "new\n");
+        fs::remove(path);
+        fs::remove(folder.path() / pair.cleaned);
+        EXPECT_TRUE(Entries(folder.path()).empty());
+    }
+}
+
+}  // namespace

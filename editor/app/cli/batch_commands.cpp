@@ -7,6 +7,7 @@
 
 #include "editor/app/cli/command_line_answers.h"
 #include "editor/app/command_error.h"
+#include "editor/app/io/backup_names.h"
 #include "editor/app/io/bounded_read.h"
 #include "editor/app/io/file_replacement.h"
 #include "editor/app/io/file_sink.h"
@@ -197,6 +198,11 @@ int CommentFiles(PluginHost &host, const Options &options) {
         Comment(host, model, options, warned);
         Print(model);
         return failed ? kExitFailure : 0;
+    }
+    if (options.inPlace && !options.backupSuffix.empty()) {
+        std::vector<BackupOf> edits;
+        for (const std::string &file : files) edits.push_back({file, BackupPath(file, options.backupSuffix)});
+        RefuseCollidingBackups(edits);
     }
     // Each file on its own: one that fails is reported and the rest go on.
     for (const std::string &file : files) {

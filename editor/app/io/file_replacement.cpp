@@ -2,10 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -26,17 +29,36 @@ constexpr const char *kAccessAcl = "system.posix_acl_access";
     throw CommandError("cannot write " + name + ": " + std::strerror(error));
 }
 
+constexpr size_t kSuffixLength = 8;
+constexpr char kSuffixLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// ".NAME.quillet-tmp-": a name too long to fit whole keeps its start and a
+// hash of all of it, so that no two files share a prefix.
 std::string TemporaryPrefix(const std::string &name) {
     std::string prefix(".");
-    prefix.append(name, 0, kNameRoom);
+    if (name.size() <= kNameRoom) {
+        prefix += name;
+    } else {
+        std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+        for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+        prefix.append(name, 0, kNameRoom - 16).append("~").append(hex);  // longer than any whole name
+    }
     prefix.append(kTemporaryMark);
     return prefix;
 }
 
+// A temporary name of ours for `name`: its prefix and a suffix of our kind.
+bool IsTemporaryOf(const char *entry, const std::string &prefix) {
+    if (std::strncmp(entry, prefix.c_str(), prefix.size()) != 0) return false;
+    const char *suffix = entry + prefix.size();
+    return std::strlen(suffix) == kSuffixLength &&
+           std::strspn(suffix, kSuffixLetters) == kSuffixLength;
+}
+
 std::string RandomSuffix() {
-    static constexpr char kLetters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char bytes[8] = {};
+    unsigned char bytes[kSuffixLength] = {};
     if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
         // Without the entropy source the names only need to differ.
         static unsigned counter = 0;
@@ -44,7 +66,7 @@ std::string RandomSuffix() {
         std::memcpy(bytes, &seed, sizeof seed);
     }
     std::string suffix;
-    for (const unsigned char byte : bytes) suffix += kLetters[byte % (sizeof kLetters - 1)];
+    for (const unsigned char byte : bytes) suffix += kSuffixLetters[byte % (sizeof kSuffixLetters - 1)];
     return suffix;
 }
 
@@ -328,8 +350,18 @@ Replacement ReplaceContent(const OpenedFile &file, const ContentWriter &write) {
 Replacement WriteBackup(const std::string &path, const OpenedFile &original,
                         const ContentWriter &write) {
     const OpenedFile backup = OpenFolderFor(path);
-    // The original's lock keeps other edits, and their backups, waiting.
-    RemoveStaleTemporaries(backup.folder.get(), backup.name);
+    // Stale temporaries of an earlier backup go only under that backup's
+    // lock: an edit of it as a file of its own may be writing one.
+    struct stat seen {};
+    UniqueFd earlier;
+    if (Ops().fstatat(backup.folder.get(), backup.name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(seen.st_mode)) {
+        earlier = UniqueFd(Ops().openat(backup.folder.get(), backup.name.c_str(),
+                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    }
+    if (earlier.valid() && Ops().flock(earlier.get(), LOCK_EX | LOCK_NB) == 0) {
+        RemoveStaleTemporaries(backup.folder.get(), backup.name);
+    }
     return WriteNewFile(backup, &original, Over::Anything, write);
 }
 
@@ -344,7 +376,7 @@ void RemoveStaleTemporaries(int folder, const std::string &name) {
     const std::string prefix = TemporaryPrefix(name);
     const uid_t self = geteuid();
     while (const dirent *entry = readdir(entries)) {
-        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+        if (!IsTemporaryOf(entry->d_name, prefix)) continue;
         struct stat status {};
         if (Ops().fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
         // Only regular files of this user: nobody else's, nothing else.
