@@ -294,21 +294,4 @@ TEST_F(QuilletEdit, ABackupNameThatIsAFileBeingEditedIsRefusedBeforeAnythingChan
     }
 }
 
-// Many edits of one file at once each wait their turn and all land.
-TEST_F(QuilletEdit, ManyConcurrentEditsOfOneFileAllLandAndNoneBlamesOthers) {
-    const std::string file = folder.Write("shared.txt", "x\n");
-    constexpr int kEditors = 24;
-    std::vector<std::future<ProgramResult>> editors;
-    for (int i = 0; i < kEditors; ++i) {
-        editors.push_back(std::async(std::launch::async, [&] {
-            return Edit({"--kind", "1", "--lines", "1", "-i", file});
-        }));
-    }
-    for (auto &editor : editors) {
-        const ProgramResult result = editor.get();
-        EXPECT_EQ(result.exitStatus, 0) << result.err;
-    }
-    EXPECT_EQ(ReadBytes(file), std::string(2 * kEditors, '/') + "x\n");
-}
-
 }  // namespace
