@@ -95,17 +95,18 @@ int CreateTemporary(const HivePlace &place, std::string *name) {
     return -1;
 }
 
-// The owner, group and mode of the file replaced; a new file is made for
-// the folder's owner when the superuser makes it.
+// Whom a new file belongs to: the user, or the folder's owner when the
+// superuser makes it.
+bool MadeForFoldersOwner(const HivePlace &place) { return geteuid() == 0 && place.folderStatus.st_uid != 0; }
+uid_t NewFileOwner(const HivePlace &place) { return MadeForFoldersOwner(place) ? place.folderStatus.st_uid : geteuid(); }
+
+// The owner, group and mode of the file replaced, or a new file's.
 bool KeepOwnerAndMode(int fd, const HivePlace &place, const struct stat *old,
                       HiveFailure *failure) {
     const HiveFileLayer &files = HiveFiles();
-    uid_t owner = old != nullptr ? old->st_uid : geteuid();
+    uid_t owner = old != nullptr ? old->st_uid : NewFileOwner(place);
     gid_t group = old != nullptr ? old->st_gid : getegid();
-    if (old == nullptr && geteuid() == 0 && place.folderStatus.st_uid != 0) {
-        owner = place.folderStatus.st_uid;
-        group = place.folderStatus.st_gid;
-    }
+    if (old == nullptr && MadeForFoldersOwner(place)) group = place.folderStatus.st_gid;
     if ((owner != geteuid() || group != getegid()) &&
         files.changeOwner(fd, owner != geteuid() ? owner : static_cast<uid_t>(-1),
                           group != getegid() ? group : static_cast<gid_t>(-1)) != 0)
@@ -163,6 +164,9 @@ bool CommitLocked(const HivePlace &place, const HiveEdit *edits, size_t count, b
     Descriptor hive;
     struct stat old {};
     if (!OpenCurrent(place, &hive, &old, failure)) return false;
+    // Through links, only a file of the links' owner is written or made.
+    if (place.throughLinks && (hive.fd >= 0 ? old.st_uid : NewFileOwner(place)) != place.linkOwner)
+        return Fail(failure, kHiveLinkToOthersFile, 0);
     std::string temporary;
     Descriptor out(CreateTemporary(place, &temporary));
     if (out.fd < 0) return Fail(failure, kHiveCannotWrite, errno);

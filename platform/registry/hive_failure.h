@@ -16,6 +16,7 @@ enum HiveFailureReason {
     kHiveLinkRefused,        // a link in a folder others can write, not the user's
     kHiveCannotKeepOwner,    // error: the new file could not be given the old owner
     kHiveCannotWrite,        // error: why writing or replacing failed (disk full...)
+    kHiveLinkToOthersFile,   // a link to a file whose owner is not the link's
 };
 
 struct HiveFailure {

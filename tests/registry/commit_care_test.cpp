@@ -116,6 +116,38 @@ TEST_F(CommitCareTest, InASharedFolderAnotherUsersLinkIsNotFollowed) {
     EXPECT_EQ(ValuesInFile(ReadFile(elsewhere))[0], "followed");
 }
 
+// A link leads a save only to a file of the link's owner: the superuser's
+// save through a user's link never writes, or makes, a file of its own.
+TEST_F(CommitCareTest, ALinkToAFileOfAnotherOwnerIsNotWrittenThrough) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the superuser to make files of two owners";
+    const std::string rootsFile = folder_ + "/roots.reg";
+    const std::string nobodysFile = folder_ + "/nobodys.reg";
+    const std::string notYetMade = folder_ + "/new.reg";
+    WriteFile(rootsFile, "");
+    ASSERT_EQ(chmod(rootsFile.c_str(), 0600), 0);
+    WriteFile(nobodysFile, "");
+    ASSERT_EQ(chown(nobodysFile.c_str(), kNobody, kNogroup), 0);
+    const struct {
+        const std::string &target;
+        bool written;
+    } kCases[] = {{rootsFile, false}, {notYetMade, false}, {nobodysFile, true}};
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.target);
+        unlink(hive_.c_str());
+        ASSERT_EQ(symlink(c.target.c_str(), hive_.c_str()), 0);
+        ASSERT_EQ(lchown(hive_.c_str(), kNobody, kNogroup), 0);
+        EXPECT_EQ(Save("through the link"), c.written);
+        if (c.written) {
+            EXPECT_EQ(ValuesInFile(ReadFile(c.target))[0], "through the link");
+            EXPECT_EQ(StatusOf(c.target).st_uid, kNobody);
+        } else {
+            EXPECT_EQ(TakenCommitReason(), kHiveLinkToOthersFile);
+            EXPECT_EQ(Exists(c.target) ? ReadFile(c.target) : "", "");
+        }
+    }
+    EXPECT_FALSE(Exists(notYetMade));
+}
+
 TEST_F(CommitCareTest, ALockFileThatIsALinkIsRefusedAndNothingMadeWhereItLeads) {
     const std::string planted = folder_ + "/planted";
     ASSERT_EQ(symlink(planted.c_str(), (hive_ + ".lock").c_str()), 0);
