@@ -2,7 +2,9 @@
 // file replaced, only regular files are replaced, and the replacement keeps
 // everything about the file but its bytes.
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -241,6 +243,34 @@ TEST_F(QuilletEdit, InPlaceRemovesTemporaryFilesAKilledEditLeft) {
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::is_directory(notOurs));
+}
+
+int InodeFlags(const std::string &path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = -1;
+    if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) flags = -1;
+    close(fd);
+    return flags;
+}
+
+// The flags chattr sets (synchronous writes, no dump, no atime) stay, on
+// the file and on its backup.
+TEST_F(QuilletEdit, InPlaceKeepsTheFilesInodeFlags) {
+    const std::string file = folder.Write("synced.txt", "a\n");
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    const bool settable = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                          (flags |= FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    close(fd);
+    if (!settable) GTEST_SKIP() << "the file system here takes no such flags";
+    const ProgramResult result = Edit({"--kind", "1", "-i.orig", file});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ReadBytes(file), "//a\n");
+    for (const std::string &path : {file, file + ".orig"}) {
+        EXPECT_EQ(InodeFlags(path) & (FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL),
+                  FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL) << path;
+    }
 }
 
 // A backup may take the place of an earlier backup of its file, nothing

@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -252,6 +254,36 @@ void CopyXattrs(int from, int to, const std::string &shownName) {
     if (copied.count(kAccessAcl) == 0) Ops().fremovexattr(to, kAccessAcl);
 }
 
+// The inode flags chattr sets that a new file can take on: the immutable
+// and append-only ones make a file that cannot be replaced at all.
+struct InodeFlag {
+    int flag;
+    char letter;
+};
+constexpr InodeFlag kKeptFlags[] = {
+    {FS_SYNC_FL, 'S'},   {FS_NODUMP_FL, 'd'}, {FS_NOATIME_FL, 'A'}, {FS_COMPR_FL, 'c'},
+    {FS_NOCOMP_FL, 'm'}, {FS_NOCOW_FL, 'C'},  {FS_PROJINHERIT_FL, 'P'},
+};
+
+// The kept flags of `from` onto `to`; those that do not take are warned of.
+void KeepInodeFlags(int from, int to, const std::string &shownName, std::vector<std::string> &warnings) {
+    int old = 0;
+    int now = 0;
+    if (ioctl(from, FS_IOC_GETFLAGS, &old) != 0 || ioctl(to, FS_IOC_GETFLAGS, &now) != 0) return;
+    int kept = 0;
+    for (const InodeFlag &each : kKeptFlags) kept |= each.flag;
+    const int wanted = (now & ~kept) | (old & kept);
+    if (wanted != now) ioctl(to, FS_IOC_SETFLAGS, &wanted);
+    if (ioctl(to, FS_IOC_GETFLAGS, &now) != 0) now = 0;
+    std::string lost;
+    for (const InodeFlag &each : kKeptFlags) {
+        if ((old & each.flag) != 0 && (now & each.flag) == 0) lost += each.letter;
+    }
+    if (!lost.empty()) {
+        warnings.push_back("the attributes +" + lost + " (chattr) of " + shownName + " could not be kept");
+    }
+}
+
 std::string Octal(mode_t mode) {
     char text[8];
     std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
@@ -316,6 +348,7 @@ Replacement WriteNewFile(const OpenedFile &destination, const OpenedFile *like, 
     if (like != nullptr) {
         KeepOwnerAndMode(created, like->status, destination.shownName, result.warnings);
         CopyXattrs(like->file.get(), created.fd(), destination.shownName);
+        KeepInodeFlags(like->file.get(), created.fd(), destination.shownName, result.warnings);
     }
     if (Ops().fsync(created.fd()) != 0) created.Fail(errno);
     if (Ops().fstat(created.fd(), &result.written) != 0) created.Fail(errno);
