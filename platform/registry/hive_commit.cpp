@@ -159,7 +159,7 @@ bool WriteEdits(int hive, int out, const HiveEdit *edits, size_t count, bool *ke
 }
 
 bool CommitLocked(const HivePlace &place, const HiveEdit *edits, size_t count, bool *keyExisted,
-                  HiveFailure *failure) {
+                  HiveFailure *failure, HiveFailure *notice) {
     const HiveFileLayer &files = HiveFiles();
     Descriptor hive;
     struct stat old {};
@@ -180,6 +180,8 @@ bool CommitLocked(const HivePlace &place, const HiveEdit *edits, size_t count, b
     if (done && changed) {
         if (files.renameAt(place.folderFd, temporary.c_str(), place.folderFd,
                            place.name.c_str()) == 0) {
+            if (notice != nullptr && hive.fd >= 0 && old.st_nlink > 1)
+                *notice = HiveFailureOf(kHiveOtherLinksKeepOld);
             // Makes the rename itself durable.
             if (files.sync(place.folderFd) == 0) return true;
             return Fail(failure, kHiveCannotWrite, errno);
@@ -193,7 +195,7 @@ bool CommitLocked(const HivePlace &place, const HiveEdit *edits, size_t count, b
 }  // namespace
 
 bool HiveCommit(const char *path, const HiveEdit *edits, size_t count, bool *keyExisted,
-                HiveFailure *failure) {
+                HiveFailure *failure, HiveFailure *notice) {
     HivePlace place;
     if (!HiveOpenPlace(path, &place, failure)) return false;
     Descriptor lock;
@@ -201,7 +203,7 @@ bool HiveCommit(const char *path, const HiveEdit *edits, size_t count, bool *key
     int error = 0;
     if (done && !HiveTakeLock(lock.fd, &error))
         done = Fail(failure, error != 0 ? kHiveLockUnusable : kHiveLockBusy, error);
-    if (done) done = CommitLocked(place, edits, count, keyExisted, failure);
+    if (done) done = CommitLocked(place, edits, count, keyExisted, failure, notice);
     HiveClosePlace(&place);
     return done;  // closing the lock lets the next writer in
 }

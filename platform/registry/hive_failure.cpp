@@ -24,6 +24,8 @@ const char *Words(HiveFailureReason reason) {
     case kHiveCannotWrite: return "it cannot be written";
     case kHiveLinkToOthersFile:
         return "it is a link to a file of another owner than the link's; not written";
+    case kHiveOtherLinksKeepOld:
+        return "it had other hard links, which keep the old settings";
     }
     return "unknown failure";
 }

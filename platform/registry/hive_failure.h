@@ -17,6 +17,7 @@ enum HiveFailureReason {
     kHiveCannotKeepOwner,    // error: the new file could not be given the old owner
     kHiveCannotWrite,        // error: why writing or replacing failed (disk full...)
     kHiveLinkToOthersFile,   // a link to a file whose owner is not the link's
+    kHiveOtherLinksKeepOld,  // saved; the file's other hard links keep the old text
 };
 
 struct HiveFailure {

@@ -22,7 +22,7 @@ int QuilletRegistryCommitBatch(void) { return CommitBatch() ? 1 : 0; }
 void QuilletRegistryAbortBatch(void) { AbortBatch(); }
 
 int QuilletRegistryTakeFailure(int step, QuilletRegistryFailure *failure) {
-    if (failure == nullptr || (step != kRegistryRead && step != kRegistryCommit)) return 0;
+    if (failure == nullptr || (step != kRegistryRead && step != kRegistryCommit && step != kRegistryNotice)) return 0;
     HiveFailure taken;
     std::string path;
     if (!TakeFailure(static_cast<RegistryStep>(step), &taken, &path)) return 0;

@@ -19,7 +19,8 @@ QUILLET_REGISTRY_EXPORT int QuilletRegistryCommitBatch(void);
 // Drops the batch's writes.
 QUILLET_REGISTRY_EXPORT void QuilletRegistryAbortBatch(void);
 
-enum QuilletRegistryStep { kQuilletRegistryRead = 0, kQuilletRegistryCommit = 1 };
+// kQuilletRegistryNotice: what a commit that was made did not keep.
+enum QuilletRegistryStep { kQuilletRegistryRead = 0, kQuilletRegistryCommit = 1, kQuilletRegistryNotice = 2 };
 
 constexpr size_t kQuilletRegistryPathSize = 4096;
 constexpr size_t kQuilletRegistryReasonSize = 512;

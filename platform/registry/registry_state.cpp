@@ -23,7 +23,7 @@ struct Recorded {
 };
 
 Batch batch;
-Recorded recorded[2];
+Recorded recorded[3];
 
 bool IsAtOrBelow(std::string_view key, std::string_view path) {
     const std::string folded = HiveFolded(key);
@@ -87,7 +87,10 @@ bool Commit(const std::string &path, const HiveSnapshot &base,
         edits.push_back({changes.keyPaths[k].data(), changes.keyPaths[k].size(), values[k].data(),
                          values[k].size()});
     }
-    return HiveCommit(path.c_str(), edits.data(), edits.size(), keyExisted, failure);
+    HiveFailure notice;
+    if (!HiveCommit(path.c_str(), edits.data(), edits.size(), keyExisted, failure, &notice)) return false;
+    if (notice.reason != kHiveNoFailure) RecordFailure(kRegistryNotice, notice);
+    return true;
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 #include "platform/registry/hive_failure.h"
 #include "platform/registry/hive_snapshot.h"
 
-enum RegistryStep { kRegistryRead = 0, kRegistryCommit = 1 };
+// kRegistryNotice: what a commit that was made did not keep.
+enum RegistryStep { kRegistryRead = 0, kRegistryCommit = 1, kRegistryNotice = 2 };
 
 // A value a write sets, or (no value) a key a write makes.
 struct PendingWrite {

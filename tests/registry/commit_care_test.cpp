@@ -148,6 +148,22 @@ TEST_F(CommitCareTest, ALinkToAFileOfAnotherOwnerIsNotWrittenThrough) {
     EXPECT_FALSE(Exists(notYetMade));
 }
 
+// Like an in-place edit: the name gets the new file, and what the other
+// hard links keep is told.
+TEST_F(CommitCareTest, AHardLinkedHiveIsSavedAndTheOtherLinksAreToldOf) {
+    ASSERT_TRUE(Save("before"));
+    QuilletRegistryFailure notice{};
+    EXPECT_EQ(QuilletRegistryTakeFailure(kQuilletRegistryNotice, &notice), 0) << notice.text;
+    const std::string other = folder_ + "/other.reg";
+    ASSERT_EQ(link(hive_.c_str(), other.c_str()), 0);
+    ASSERT_TRUE(Save("after"));
+    ASSERT_EQ(QuilletRegistryTakeFailure(kQuilletRegistryNotice, &notice), 1);
+    EXPECT_EQ(notice.reason, kHiveOtherLinksKeepOld);
+    EXPECT_EQ(std::string(notice.path), hive_);
+    EXPECT_EQ(ValuesInFile(ReadFile(hive_))[0], "after");
+    EXPECT_EQ(ValuesInFile(ReadFile(other))[0], "before");
+}
+
 TEST_F(CommitCareTest, ALockFileThatIsALinkIsRefusedAndNothingMadeWhereItLeads) {
     const std::string planted = folder_ + "/planted";
     ASSERT_EQ(symlink(planted.c_str(), (hive_ + ".lock").c_str()), 0);

@@ -46,8 +46,8 @@ editor::Block ChosenBlock(const editor::EditorModel &model, const Options &optio
 }
 
 void WarnOf(const SettingsOutcome &outcome) {
-    if (outcome.readWarning)
-        std::fprintf(stderr, "quillet-edit: warning: %s\n", outcome.readWarning->full.c_str());
+    for (const auto &warning : {outcome.readWarning, outcome.saveWarning})
+        if (warning) std::fprintf(stderr, "quillet-edit: warning: %s\n", warning->full.c_str());
 }
 
 // Shows the plug-in's menu answered by `answers` and gives the labels shown.

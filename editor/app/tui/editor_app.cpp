@@ -44,8 +44,8 @@ int RunConfigurationDialog(PluginHost &host) {
     }
     // Said once the terminal is back to normal; a failed save in one line.
     if (outcome.saveFailure) throw CommandError(outcome.saveFailure->full);
-    if (outcome.readWarning)
-        std::fprintf(stderr, "quillet-edit: warning: %s\n", outcome.readWarning->full.c_str());
+    for (const auto &warning : {outcome.readWarning, outcome.saveWarning})
+        if (warning) std::fprintf(stderr, "quillet-edit: warning: %s\n", warning->full.c_str());
     return 0;
 }
 

@@ -526,6 +526,8 @@ void EditorSession::Report(const SettingsOutcome &outcome) {
         view_.message = outcome.saveFailure->brief;
     else if (outcome.readWarning)
         view_.message = outcome.readWarning->brief;
+    else if (outcome.saveWarning)
+        view_.message = outcome.saveWarning->brief;
 }
 
 void EditorSession::RunChosen(const char *title, const std::vector<std::string> &entries,
