@@ -68,7 +68,7 @@ Taken TakeLock(int fd, const std::string &shownName, const LockWait &wait) {
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK) Fail(shownName, errno);
         if (wait.stillWanted && !wait.stillWanted(taken == Taken::AtOnce)) {
-            throw CommandError("cannot edit " + shownName + ": cancelled while another program held its lock");
+            throw LockWaitCancelled(shownName + " is locked by another program: not saved");
         }
         taken = Taken::AfterWaiting;
         if (std::chrono::steady_clock::now() >= wait.deadline) {

@@ -10,9 +10,16 @@
 #include <functional>
 #include <string>
 
+#include "editor/app/command_error.h"
 #include "editor/app/io/unique_fd.h"
 
 namespace quillet::app {
+
+// The wait for another program's lock was given up by the user.
+class LockWaitCancelled : public CommandError {
+public:
+    using CommandError::CommandError;
+};
 
 struct OpenedFile {
     std::string shownName;  // as the user gave it, for messages
@@ -32,7 +39,7 @@ constexpr std::chrono::seconds kLockLimit{60};
 struct LockWait {
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + kLockLimit;
     // Called now and then while the lock is held by another; false gives up
-    // (CommandError "... cancelled"). Called with true the first time.
+    // (LockWaitCancelled). Called with true the first time.
     std::function<bool(bool firstTime)> stillWanted;
 };
 

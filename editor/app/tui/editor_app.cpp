@@ -8,6 +8,7 @@
 #include "editor/app/tui/curses.h"
 #include "editor/app/tui/editor_session.h"
 #include "editor/app/tui/glyphs.h"
+#include "editor/app/tui/save_checks.h"
 #include "editor/app/tui/terminal.h"
 #include "editor/app/tui/terminal_ui.h"
 
@@ -23,6 +24,7 @@ int RunEditor(PluginHost &host, const std::string &path, int tabSize) {
                                ": more lines, or a longer line, than it can count");
         }
         onDisk.status = file.status;
+        onDisk.linkTarget = tui::LinkTarget(path);
     }
     model.SetTabSize(tabSize);
     tui::SetTabSize(model.TabSize());

@@ -1,0 +1,21 @@
+#pragma once
+// What the editor's save looks at before it writes: what the file's name is
+// now, and keys typed while it waits for another program's lock.
+#include <optional>
+#include <string>
+
+namespace quillet::app::tui {
+
+// The text of the link at `path`; empty when it is no link.
+std::string LinkTarget(const std::string &path);
+
+// Why the name no longer leads to the file that was opened (its link, or
+// being no link, as `linkTarget` says): "a.txt is now a link to b"; none
+// when it still does or when it is gone.
+std::optional<std::string> NameNowElsewhere(const std::string &path, const std::string &linkTarget);
+
+// Takes every key typed since the last call, so that none goes to a later
+// prompt; true when Esc was among them.
+bool EscapeTypedMeanwhile();
+
+}  // namespace quillet::app::tui
