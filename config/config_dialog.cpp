@@ -56,12 +56,10 @@ void RunConfigDialog() {
                                              kConfigDialogRowCount);
     if (closedBy != kConfigDialogOkRow) return;
 
-    // Only the fields changed in the dialog are written.
     for (int32_t n = 0; n < kCommentKindCount; ++n) {
-        const CommentKind asLoaded = kinds[n];
         TakeMarker(kinds[n].BeginMarker, items[BeginFieldRow(n)].Data);
         TakeMarker(kinds[n].EndMarker, items[EndFieldRow(n)].Data);
-        SaveCommentKind(n, &kinds[n], &asLoaded);
+        SaveCommentKind(n, &kinds[n]);
     }
 }
 

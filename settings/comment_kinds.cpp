@@ -26,14 +26,6 @@ void FormValueName(char (&name)[kValueNameSize], const char *stem, int32_t kindN
     name[i] = '\0';
 }
 
-bool SameText(const char (&a)[kMarkerSize], const char (&b)[kMarkerSize]) {
-    for (int i = 0; i < kMarkerSize; ++i) {
-        if (a[i] != b[i]) return false;
-        if (a[i] == '\0') return true;
-    }
-    return true;
-}
-
 bool IsKindNumber(int32_t kindNumber) { return kindNumber >= 0 && kindNumber < kCommentKindCount; }
 
 }  // namespace
@@ -53,15 +45,13 @@ bool LoadCommentKind(int32_t kindNumber, CommentKind *kind) {
     return true;
 }
 
-bool SaveCommentKind(int32_t kindNumber, const CommentKind *kind, const CommentKind *asLoaded) {
+bool SaveCommentKind(int32_t kindNumber, const CommentKind *kind) {
     if (!IsKindNumber(kindNumber)) return false;
     char beginName[kValueNameSize];
     char endName[kValueNameSize];
     FormValueName(beginName, "BegRemKind", kindNumber);
     FormValueName(endName, "EndRemKind", kindNumber);
-    if (asLoaded == nullptr || !SameText(kind->BeginMarker, asLoaded->BeginMarker))
-        WriteSettingText(HKEY_CURRENT_USER, "", beginName, kind->BeginMarker);
-    if (asLoaded == nullptr || !SameText(kind->EndMarker, asLoaded->EndMarker))
-        WriteSettingText(HKEY_CURRENT_USER, "", endName, kind->EndMarker);
+    WriteSettingText(HKEY_CURRENT_USER, "", beginName, kind->BeginMarker);
+    WriteSettingText(HKEY_CURRENT_USER, "", endName, kind->EndMarker);
     return true;
 }

@@ -20,8 +20,5 @@ struct CommentKind {
 // Fills kind from the settings; true when it is usable (begin marker set).
 // A kind number outside 0..3 is no kind: nothing is read or changed.
 bool LoadCommentKind(int32_t kindNumber, CommentKind *kind);
-// Writes both markers, or with `asLoaded` only those that differ from it, so
-// that settings changed meanwhile by another run are kept; false (and
-// nothing written) for a number outside 0..3.
-bool SaveCommentKind(int32_t kindNumber, const CommentKind *kind,
-                     const CommentKind *asLoaded = nullptr);
+// Writes both markers; false (and nothing written) for a number outside 0..3.
+bool SaveCommentKind(int32_t kindNumber, const CommentKind *kind);

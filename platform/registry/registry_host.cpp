@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/registry/registry_state.h"
 
@@ -20,6 +21,13 @@ void QuilletRegistryBeginBatch(void) { BeginBatch(); }
 int QuilletRegistryCommitBatch(void) { return CommitBatch() ? 1 : 0; }
 
 void QuilletRegistryAbortBatch(void) { AbortBatch(); }
+
+void QuilletRegistrySkipNewValuesHolding(const char *const *texts, size_t count) {
+    std::vector<std::string> kept;
+    for (size_t i = 0; texts != nullptr && i < count; ++i)
+        if (texts[i] != nullptr) kept.emplace_back(texts[i]);
+    SkipNewValuesHolding(std::move(kept));
+}
 
 int QuilletRegistryTakeFailure(int step, QuilletRegistryFailure *failure) {
     if (failure == nullptr || (step != kRegistryRead && step != kRegistryCommit && step != kRegistryNotice)) return 0;

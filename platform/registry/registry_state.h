@@ -49,6 +49,10 @@ void BeginBatch();
 // True when the batch's changes were committed, or there were none.
 bool CommitBatch();
 void AbortBatch();
+// In the open batch's commit, a value the snapshot does not hold is not
+// written when it would hold one of `texts`: what a dialog showed and the
+// user left as it was, written back by a plug-in that saves every field.
+void SkipNewValuesHolding(std::vector<std::string> texts);
 
 void RecordFailure(RegistryStep step, const HiveFailure &failure);
 // The last failure of that step since it was taken, with the hive's path;

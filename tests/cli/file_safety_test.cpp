@@ -273,6 +273,28 @@ TEST_F(QuilletEdit, InPlaceKeepsTheFilesInodeFlags) {
     }
 }
 
+// Through a link, the warning names the file whose other links keep the old
+// text: the link's target.
+TEST_F(QuilletEdit, TheHardLinkWarningThroughALinkNamesItsTarget) {
+    const std::string target = folder.Write("target", "a\n");
+    fs::create_hard_link(target, folder.path() / "second");
+    const std::string link = (folder.path() / "link").string();
+    fs::create_symlink("target", link);
+    const ProgramResult result = Edit({"--kind", "1", "-i", link});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "quillet-edit: warning: " + fs::canonical(target).string() +
+                              " had 1 other hard link: the new text is under this name only, the others keep the old text\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+}
+
+TEST_F(QuilletEdit, AFileInAFolderThatDoesNotExistIsSaidSo) {
+    const std::string file = (folder.path() / "nodir" / "x.txt").string();
+    const ProgramResult result = Edit({"--kind", "1", "-i", file});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.err, "quillet-edit: cannot read " + file + ": the folder " + (folder.path() / "nodir").string() +
+                              " does not exist\n");
+}
+
 // A backup may take the place of an earlier backup of its file, nothing
 // else: a name that is the file, the link being edited, or another file of
 // the run is refused before any file changes.

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <stdexcept>
@@ -122,6 +123,32 @@ TEST(FileLayer, WithoutUnnamedFilesAFailedReplacementRemovesItsTemporaryFile) {
     EditInPlace(file, [](const OpenedFile &, quillet::editor::ByteBuffer) { return Writes("new\n"); });
     ClearFaults();
     EXPECT_EQ(ReadBytes(file), "new\n");
+    EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"text"});
+}
+
+// A folder this user may not write to is named as the problem, for a file
+// there and for a new one.
+TEST(FileLayer, AFolderThatCannotBeWrittenIsNamed) {
+    ScratchFolder folder;
+    const std::string file = folder.Write("text", "old\n");
+    const std::string expected = ": the folder " + folder.path().string() + " cannot be written: " + std::strerror(EACCES);
+    InjectFaults({{FileCall::OpenAt, 3, EACCES}});
+    try {
+        EditInPlace(file, [](const OpenedFile &, quillet::editor::ByteBuffer) { return Writes("new\n"); });
+        ADD_FAILURE() << "no failure reported";
+    } catch (const CommandError &error) {
+        EXPECT_EQ(std::string(error.what()), "cannot write " + file + expected);
+    }
+    const std::string fresh = (folder.path() / "new.txt").string();
+    InjectFaults({{FileCall::OpenAt, 1, EACCES}});  // after the folder
+    try {
+        ReplaceContent(OpenFolderFor(fresh), Writes("new\n"));
+        ADD_FAILURE() << "no failure reported";
+    } catch (const CommandError &error) {
+        EXPECT_EQ(std::string(error.what()), "cannot write " + fresh + expected);
+    }
+    ClearFaults();
+    EXPECT_EQ(ReadBytes(file), "old\n");
     EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"text"});
 }
 

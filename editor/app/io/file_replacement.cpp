@@ -80,14 +80,14 @@ public:
         if (access("/proc/self/fd", X_OK) == 0) {
             fd_ = UniqueFd(Ops().openat(target.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
             if (fd_.valid()) return;
-            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail(errno);
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) FailInFolder(errno);
         }
         for (int attempt = 0; attempt < kNameAttempts && !fd_.valid(); ++attempt) {
             const std::string name = TemporaryPrefix(target.name) + RandomSuffix();
             fd_ = UniqueFd(Ops().openat(target.folder.get(), name.c_str(),
                                         O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, mode));
             if (fd_.valid()) temporaryName_ = name;
-            else if (errno != EEXIST) Fail(errno);
+            else if (errno != EEXIST) FailInFolder(errno);
         }
         if (!fd_.valid()) Fail(EEXIST);
     }
@@ -99,6 +99,12 @@ public:
 
     int fd() const { return fd_.get(); }
     [[noreturn]] void Fail(int error) const { FailWrite(target_.shownName, error); }
+    // A file that cannot be made in the folder: the folder is the problem.
+    [[noreturn]] void FailInFolder(int error) const {
+        if (error != EACCES && error != EPERM && error != EROFS) Fail(error);
+        throw CommandError("cannot write " + target_.shownName + ": the folder " + target_.folderPath +
+                           " cannot be written: " + std::strerror(error));
+    }
 
     void Write(const ContentWriter &write) {
         const int copy = dup(fd_.get());
@@ -373,7 +379,7 @@ Replacement ReplaceContent(const OpenedFile &file, const ContentWriter &write) {
     Replacement result = WriteNewFile(file, &file, Over::TheFileRead, write);
     if (file.status.st_nlink > 1) {
         const auto others = static_cast<unsigned long>(file.status.st_nlink - 1);
-        result.warnings.push_back(file.shownName + " had " + std::to_string(others) +
+        result.warnings.push_back(file.filePath + " had " + std::to_string(others) +
                                   (others == 1 ? " other hard link" : " other hard links") +
                                   ": the new text is under this name only, the others keep the old text");
     }

@@ -48,10 +48,16 @@ Location Split(const std::string &path, const std::string &shownName) {
     return where;
 }
 
-UniqueFd OpenFolder(const std::string &folder, const std::string &shownName) {
+UniqueFd OpenFolder(const std::string &folder, const std::string &shownName, const char *verb) {
     UniqueFd fd(Ops().openat(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-    if (!fd.valid()) Fail(shownName, errno);
-    return fd;
+    if (fd.valid()) return fd;
+    const int error = errno;
+    if (error == ENOENT) {
+        throw CommandError(std::string("cannot ") + verb + " " + shownName + ": the folder " + folder +
+                           " does not exist");
+    }
+    throw CommandError(std::string("cannot ") + verb + " " + shownName + ": the folder " + folder + ": " +
+                       std::strerror(error));
 }
 
 bool SameFile(const struct stat &a, const struct stat &b) {
@@ -116,7 +122,9 @@ OpenedFile OpenRegularFile(const std::string &path, Locking locking, const LockW
         const Location where = Split(resolved, path);
         OpenedFile opened;
         opened.shownName = path;
-        opened.folder = OpenFolder(where.folder, path);
+        opened.filePath = resolved;
+        opened.folderPath = where.folder;
+        opened.folder = OpenFolder(where.folder, path, "read");
         opened.name = where.name;
 
         // A first look, so that a device or FIFO is refused without being
@@ -175,7 +183,9 @@ OpenedFile OpenFolderFor(const std::string &path) {
     const Location where = Split(path, path);
     OpenedFile opened;
     opened.shownName = path;
-    opened.folder = OpenFolder(where.folder, path);
+    opened.filePath = path;
+    opened.folderPath = where.folder;
+    opened.folder = OpenFolder(where.folder, path, "write");
     opened.name = where.name;
     return opened;
 }

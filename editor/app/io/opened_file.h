@@ -23,6 +23,8 @@ public:
 
 struct OpenedFile {
     std::string shownName;  // as the user gave it, for messages
+    std::string filePath;   // the file's own path: the target, for a link
+    std::string folderPath; // of `folder`, for messages
     UniqueFd folder;        // holds `name`
     std::string name;       // a single name within `folder`
     UniqueFd file;          // read-only; not valid for a file yet to be made

@@ -69,7 +69,7 @@ EditorSession::EditorSession(PluginHost &host, std::string path, editor::EditorM
     : host_(host), onDisk_(std::move(onDisk)), model_(std::move(model)),
       newFile_(!onDisk_.status) {
     SetPath(std::move(path));
-    if (!onDisk_.status) view_.message = "new file: it is written when saved";
+    if (!onDisk_.status) view_.message = NewFileNote(path_);
     Report(host_.CheckSettings());
 }
 

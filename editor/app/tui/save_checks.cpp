@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 
 #include "editor/app/tui/curses.h"
@@ -30,6 +31,16 @@ std::optional<std::string> NameNowElsewhere(const std::string &path, const std::
     if (now == linkTarget) return std::nullopt;
     if (now.empty()) return BaseName(path) + " is no longer a link to " + linkTarget;
     return BaseName(path) + " is now a link to " + now;
+}
+
+std::string NewFileNote(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0 && errno == ENOENT) {
+        return "new file, but the folder " + folder + " does not exist: save it elsewhere";
+    }
+    return "new file: it is written when saved";
 }
 
 bool EscapeTypedMeanwhile() {

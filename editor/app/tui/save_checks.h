@@ -14,6 +14,10 @@ std::string LinkTarget(const std::string &path);
 // when it still does or when it is gone.
 std::optional<std::string> NameNowElsewhere(const std::string &path, const std::string &linkTarget);
 
+// What the status line says of a file yet to be made at `path`: that it is
+// written when saved, or that its folder does not exist.
+std::string NewFileNote(const std::string &path);
+
 // Takes every key typed since the last call, so that none goes to a later
 // prompt; true when Esc was among them.
 bool EscapeTypedMeanwhile();
