@@ -38,7 +38,7 @@ std::string NewFileNote(const std::string &path) {
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     struct stat status {};
     if (stat(folder.c_str(), &status) != 0 && errno == ENOENT) {
-        return "new file, but the folder " + folder + " does not exist: save it elsewhere";
+        return "new file, but its folder does not exist: save it elsewhere";
     }
     return "new file: it is written when saved";
 }
