@@ -122,6 +122,40 @@ TEST_F(OtherWriters, AnEditIsMadeAgainFromTheVersionAnotherProgramMadeMeanwhile)
     }
 }
 
+// A program with the file open to write may write on after the read: the
+// edit waits until it has let go, and one that opens it meanwhile sends the
+// edit back to the start. (Leases need the file's owner or CAP_LEASE.)
+TEST_F(OtherWriters, AnEditWaitsForAWriterThatHasTheFileOpen) {
+    const std::string path = folder.Write("text", "old\n");
+    {
+        OpenedFile probe = OpenRegularFile(path, Locking::None);
+        if (TakeReadLease(probe) != Lease::Taken) GTEST_SKIP() << "no leases here";
+    }
+    int writer = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    InjectFaults({});
+    PlantBefore(FileCall::Flock, 2, [&] {  // the third attempt's lock
+        close(writer);
+        writer = -1;
+    });
+    int edits = 0;
+    UpperCaseStreamed(path, edits);
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(writer, -1);
+    EXPECT_EQ(ReadBytes(path), "OLD\n");
+
+    // Opened to write during the edit (without waiting for the lease).
+    ClearFaults();
+    InjectFaults({});
+    PlantBefore(FileCall::Fsync, 0, [&] { EXPECT_LT(open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC), 0); });
+    edits = 0;
+    UpperCaseStreamed(path, edits);
+    ClearFaults();
+    EXPECT_EQ(edits, 2);
+    EXPECT_EQ(ReadBytes(path), "OLD\n");
+    EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"text"});
+}
+
 // One step lower: the replacement itself never publishes over their version.
 TEST_F(OtherWriters, AReplacementOverAVersionMadeMeanwhileIsExchangedBack) {
     for (const Interference &other : kInterferences) {

@@ -325,20 +325,22 @@ void KeepOwnerAndMode(const NewFile &file, const struct stat &old, const std::st
 void CheckStillAsRead(const OpenedFile &file) {
     struct stat now {};
     if (Ops().fstat(file.file.get(), &now) != 0) FailWrite(file.shownName, errno);
-    if (!Untouched(file.status, now)) throw VersionChanged(file.shownName + " changed while it was read");
+    if (!Untouched(file.status, now) || !LeaseStillHeld(file)) {
+        throw VersionChanged(file.shownName + " changed while it was read");
+    }
     if (!NameStillRefersTo(file.folder.get(), file.name, file.status)) {
         throw VersionChanged("cannot write " + file.shownName + ": another program replaced it meanwhile");
     }
 }
 
 // `name` holds the file read, unchanged (its change time moves with the
-// exchange itself).
+// exchange itself), and nobody opened it to write meanwhile.
 bool HoldsTheFileRead(const OpenedFile &file, int folder, const char *name) {
     struct stat there {};
     struct stat now {};
     return Ops().fstatat(folder, name, &there, AT_SYMLINK_NOFOLLOW) == 0 &&
            SameVersion(there, file.status) && Ops().fstat(file.file.get(), &now) == 0 &&
-           SameVersion(now, file.status);
+           SameVersion(now, file.status) && LeaseStillHeld(file);
 }
 
 // What the new file may take the place of.

@@ -15,11 +15,17 @@ namespace {
 Replacement EditEachVersion(const std::string &path,
                             const std::function<Replacement(const OpenedFile &)> &replace) {
     const LockWait wait;
+    const IgnoringLeaseBreaks leaseBreaks;
     auto pause = std::chrono::milliseconds(1);
     for (;;) {
-        const OpenedFile file = OpenRegularFile(path, Locking::Exclusive, wait);
+        OpenedFile file = OpenRegularFile(path, Locking::Exclusive, wait);
         RemoveStaleTemporaries(file.folder.get(), file.name);
         try {
+            // A program that has the file open to write may write on after
+            // it was read: its turn first.
+            if (TakeReadLease(file) == Lease::OthersWriting) {
+                throw VersionChanged(path + " is being written by another program");
+            }
             return replace(file);
         } catch (const VersionChanged &) {
             if (std::chrono::steady_clock::now() >= wait.deadline) throw;

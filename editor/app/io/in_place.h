@@ -1,9 +1,11 @@
 #pragma once
 // Editing one file in place: open it once and lock it, read it, let the
 // caller make the new text from its bytes, and replace the file with it.
-// When another program writes or replaces the file meanwhile, nothing is
-// published and the edit is made again from the new version, until the
-// lock's time limit; then it ends with "FILE changed while it was read".
+// When another program writes or replaces the file meanwhile, or has it
+// open to write (seen through a read lease, where leases are to be had),
+// nothing is published and the edit is made again from the new version,
+// until the lock's time limit; then it ends with "FILE changed while it was
+// read" (or "is being written by another program").
 #include <cstdio>
 #include <functional>
 #include <string>

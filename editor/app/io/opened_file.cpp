@@ -200,6 +200,27 @@ bool SameVersion(const struct stat &a, const struct stat &b) {
            a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
+Lease TakeReadLease(OpenedFile &file) {
+    if (fcntl(file.file.get(), F_SETLEASE, F_RDLCK) == 0) {
+        file.leased = true;
+        return Lease::Taken;
+    }
+    return errno == EAGAIN ? Lease::OthersWriting : Lease::Unavailable;
+}
+
+bool LeaseStillHeld(const OpenedFile &file) {
+    return !file.leased || fcntl(file.file.get(), F_GETLEASE) == F_RDLCK;
+}
+
+IgnoringLeaseBreaks::IgnoringLeaseBreaks() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGIO, &ignore, &saved_);
+}
+
+IgnoringLeaseBreaks::~IgnoringLeaseBreaks() { sigaction(SIGIO, &saved_, nullptr); }
+
 bool Untouched(const struct stat &a, const struct stat &b) {
     return SameVersion(a, b) && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
            a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;

@@ -4,6 +4,7 @@
 // which it is replaced. A symbolic link is resolved once, to its target; the
 // final name is opened without following links, so the file read is the
 // file whose name is replaced.
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -29,6 +30,7 @@ struct OpenedFile {
     std::string name;       // a single name within `folder`
     UniqueFd file;          // read-only; not valid for a file yet to be made
     struct stat status {};  // of `file`
+    bool leased = false;    // `file` holds a read lease (TakeReadLease)
 
     bool exists() const { return file.valid(); }
 };
@@ -55,6 +57,29 @@ OpenedFile OpenRegularFile(const std::string &path, Locking locking, const LockW
 
 // The folder a new file at `path` goes into; `file` is not valid.
 OpenedFile OpenFolderFor(const std::string &path);
+
+enum class Lease { Taken, Unavailable, OthersWriting };
+
+// A read lease on the opened file: refused while any process has it open
+// for writing, and broken (F_GETLEASE no longer F_RDLCK) once one opens it
+// so. Unavailable where leases are not (another owner without CAP_LEASE,
+// some file systems). Lease breaks must not kill: see IgnoringLeaseBreaks.
+Lease TakeReadLease(OpenedFile &file);
+
+// Whether the lease taken is still whole: nobody opened the file to write.
+bool LeaseStillHeld(const OpenedFile &file);
+
+// While one lives, the signal a lease break sends (SIGIO) is ignored.
+class IgnoringLeaseBreaks {
+public:
+    IgnoringLeaseBreaks();
+    ~IgnoringLeaseBreaks();
+    IgnoringLeaseBreaks(const IgnoringLeaseBreaks &) = delete;
+    IgnoringLeaseBreaks &operator=(const IgnoringLeaseBreaks &) = delete;
+
+private:
+    struct sigaction saved_ {};
+};
 
 // True when the file does not exist (as opposed to existing unreadably).
 bool FileIsMissing(const std::string &path);
