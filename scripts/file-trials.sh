@@ -8,7 +8,10 @@
 #              edit must survive
 #   renamer    -i runs while another program renames new versions over the
 #              file in a loop; that program checks after each version that
-#              the name still holds it (commented or not), never an older one
+#              the name still holds it (commented or not), never an older
+#              one; an older one seen is looked at again 10 ms later: still
+#              there, the version was overwritten; gone, it was seen only
+#              while an edit exchanged it back
 #   rewriter   -i runs while another program truncates and rewrites the file
 #              in 64 KiB chunks; whenever our edit's version is under the
 #              name (its first line commented) it must be one whole version
@@ -116,32 +119,37 @@ race_edits() {
 rm -rf "$scratch/work"; mkdir "$scratch/work"
 echo W0 >"$scratch/work/f"
 (
-  overwritten=0
+  overwritten=0 glimpsed=0
   for ((k = 1; ; k++)); do
     [ -e "$scratch/stop" ] && break
     echo "W$k" >"$scratch/work/.next"
     mv -f "$scratch/work/.next" "$scratch/work/f"
     now=$(head -n 1 "$scratch/work/f")
-    [ "$now" = "W$k" ] || [ "$now" = "//W$k" ] || overwritten=$((overwritten + 1))
+    if [ "$now" != "W$k" ] && [ "$now" != "//W$k" ]; then
+      sleep 0.01
+      now=$(head -n 1 "$scratch/work/f")
+      if [ "$now" != "W$k" ] && [ "$now" != "//W$k" ]; then overwritten=$((overwritten + 1)); else glimpsed=$((glimpsed + 1)); fi
+    fi
   done
-  echo "$k $overwritten" >"$scratch/renamer"
+  echo "$k $overwritten $glimpsed" >"$scratch/renamer"
 ) &
 writer=$!
 start=$(date +%s%N)
 race_edits "$scratch/work/f"
 touch "$scratch/stop"; wait "$writer"; rm -f "$scratch/stop"
-read -r versions overwritten <"$scratch/renamer"
-echo "renamer: $racing -i in $(( ($(date +%s%N) - start) / 1000000 )) ms against $versions renamed versions: $ok exit 0, $failed exit 2 (${reasons:-none}); versions overwritten: $overwritten"
+read -r versions overwritten glimpsed <"$scratch/renamer"
+echo "renamer: $racing -i in $(( ($(date +%s%N) - start) / 1000000 )) ms against $versions renamed versions: $ok exit 0, $failed exit 2 (${reasons:-none}); versions overwritten: $overwritten; an older version seen while exchanged back: $glimpsed"
 renamer_lost=$overwritten
 
-# Rewriter: versions of 256 KiB, lines "V<k> <i>", rewritten in place in
-# four 64 KiB chunks through one descriptor per version.
+# Rewriter: versions of exactly 256 KiB, 16,384 lines "V<k> <i>" of 16
+# bytes, rewritten in place in four 64 KiB chunks through one descriptor per
+# version.
 rm -rf "$scratch/work"; mkdir "$scratch/work"
-version() { awk -v k="$1" 'BEGIN { for (i = 1; n < 262144; i++) { s = sprintf("V%d %07d", k, i); print s; n += length(s) + 1 } }'; }
+version() { awk -v k="$1" 'BEGIN { for (i = 1; i <= 16384; i++) printf "V%04d %09d\n", k % 10000, i }'; }
 version 0 >"$scratch/work/f"
 whole() {  # one version, line 1 commented: 0
   awk 'NR == 1 { if (substr($0, 1, 2) != "//") exit 1; $0 = substr($0, 3); k = $1 }
-       { if ($1 != k || $2 + 0 != NR) exit 1 } END { if (NR == 0) exit 1 }' "$1"
+       { if ($1 != k || $2 + 0 != NR) exit 1 } END { if (NR != 16384) exit 1 }' "$1"
 }
 (
   for ((k = 1; ; k++)); do

@@ -172,23 +172,33 @@ TEST_F(OtherWriters, AReplacementOverAVersionMadeMeanwhileIsExchangedBack) {
     }
 }
 
+// The exchange back fails, or brings out a version renamed over the name in
+// between: that version is left under the temporary name, which is said.
 TEST_F(OtherWriters, AVersionThatCannotBePutBackIsNamedNotRemoved) {
-    const std::string path = folder.Write("text", "old\n");
-    const OpenedFile file = OpenRegularFile(path, Locking::Exclusive);
-    InjectFaults({{FileCall::RenameAt, 1, EIO}});
-    PlantBefore(FileCall::RenameAt, 0, [&] { RenameOver(folder, path, "theirs\n"); });
-    try {
-        ReplaceContent(file, [](std::FILE *out) { return std::fputs("mine\n", out) >= 0; });
-        ADD_FAILURE() << "no failure reported";
-    } catch (const VersionChanged &) {
-        ADD_FAILURE() << "reported as a version to edit again";
-    } catch (const CommandError &error) {
-        const std::string message = error.what();
-        const size_t under = message.rfind("it is under ");
-        ASSERT_NE(under, std::string::npos) << message;
-        EXPECT_EQ(ReadBytes(folder.path() / message.substr(under + 12)), "theirs\n");
+    for (const bool failing : {true, false}) {
+        SCOPED_TRACE(failing ? "the exchange back fails" : "a second version came in between");
+        const std::string path = folder.Write("text", "old\n");
+        const OpenedFile file = OpenRegularFile(path, Locking::Exclusive);
+        InjectFaults(failing ? std::vector<Fault>{{FileCall::RenameAt, 1, EIO}} : std::vector<Fault>{});
+        PlantBefore(FileCall::RenameAt, 0, [&] { RenameOver(folder, path, "theirs\n"); });
+        if (!failing) PlantBefore(FileCall::RenameAt, 1, [&] { RenameOver(folder, path, "theirs again\n"); });
+        try {
+            ReplaceContent(file, [](std::FILE *out) { return std::fputs("mine\n", out) >= 0; });
+            ADD_FAILURE() << "no failure reported";
+        } catch (const VersionChanged &) {
+            ADD_FAILURE() << "reported as a version to edit again";
+        } catch (const CommandError &error) {
+            const std::string message = error.what();
+            const size_t under = message.rfind("it is under ");
+            ASSERT_NE(under, std::string::npos) << message;
+            const fs::path kept = folder.path() / message.substr(under + 12);
+            EXPECT_EQ(ReadBytes(kept), "theirs\n");
+            fs::remove(kept);
+        }
+        ClearFaults();
+        EXPECT_EQ(ReadBytes(path), failing ? "mine\n" : "theirs again\n");
+        EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"text"});
     }
-    ClearFaults();
 }
 
 TEST_F(OtherWriters, AStreamedEditWritesWhatItMadeOfTheBytesItRead) {

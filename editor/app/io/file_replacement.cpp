@@ -171,18 +171,34 @@ public:
             temporaryName_.reset();
             return;
         }
-        if (Ops().renameat2(folder, temporaryName_->c_str(), folder, name, RENAME_EXCHANGE) != 0) {
-            const int error = errno;
+        const bool putBack =
+            Ops().renameat2(folder, temporaryName_->c_str(), folder, name, RENAME_EXCHANGE) == 0;
+        const int error = putBack ? 0 : errno;
+        // A version renamed over the name in between came out instead of
+        // ours: the newer goes back under the name, and neither is ours to
+        // remove.
+        const bool newerCameOut = putBack && !HoldsThisFile(*temporaryName_);
+        if (newerCameOut) Ops().renameat2(folder, temporaryName_->c_str(), folder, name, RENAME_EXCHANGE);
+        if (!putBack || newerCameOut) {
             const std::string other = *temporaryName_;
-            temporaryName_.reset();  // holds another program's version now
+            temporaryName_.reset();
             throw CommandError("cannot write " + target_.shownName +
-                               ": another program changed it meanwhile, and its version could not be put back (" +
-                               std::strerror(error) + "): it is under " + other);
+                               ": another program changed it meanwhile, and its version could not be put back" +
+                               (putBack ? std::string() : " (" + std::string(std::strerror(error)) + ")") +
+                               ": it is under " + other);
         }
         throw VersionChanged(target_.shownName + " changed while it was read");
     }
 
 private:
+    bool HoldsThisFile(const std::string &name) const {
+        struct stat mine {};
+        struct stat there {};
+        return Ops().fstat(fd_.get(), &mine) == 0 &&
+               Ops().fstatat(target_.folder.get(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+               mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
+    }
+
     std::string SelfPath() const { return "/proc/self/fd/" + std::to_string(fd_.get()); }
 
     // A name of its own for an unnamed file: a link cannot replace a file.
