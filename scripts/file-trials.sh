@@ -90,17 +90,19 @@ echo "kills: $kills on ${megabytes} MB (one edit $((edit_ns / 1000000)) ms), $ru
 
 # Concurrent edits
 lines $((5 << 20)) >"$scratch/work/shared"
-lost=0
+lost=0 edits_lost=0 before=0
 for ((r = 1; r <= rounds; r++)); do
   pids=()
   for ((e = 0; e < editors; e++)); do
-    "$binary" --kind 1 --lines 1 -i "$scratch/work/shared" & pids+=($!)
+    "$binary" --kind 1 --lines 1 -i "$scratch/work/shared" 2>/dev/null & pids+=($!)
   done
-  for pid in "${pids[@]}"; do wait "$pid"; done
-  marks=$(head -c $((2 * editors * r + 1)) "$scratch/work/shared" | tr -cd / | wc -c)
-  [ "$marks" -eq $((2 * editors * r)) ] || lost=$((lost + 1))
+  for pid in "${pids[@]}"; do wait "$pid" || true; done
+  marks=$(head -n 1 "$scratch/work/shared" | tr -cd / | wc -c)
+  [ $((marks - before)) -eq $((2 * editors)) ] || lost=$((lost + 1))
+  edits_lost=$((edits_lost + editors - (marks - before) / 2))
+  before=$marks
 done
-echo "concurrent: $rounds rounds of $editors editors on 5 MB: $((rounds - lost)) rounds with every edit kept, $lost with edits lost"
+echo "concurrent: $rounds rounds of $editors editors on 5 MB: $((rounds - lost)) rounds with every edit kept, $lost with edits lost ($edits_lost of $((editors * rounds)) edits lost)"
 
 # The -i runs racing another program: counts of exit 0 and exit 2, and the
 # distinct messages of the failures.

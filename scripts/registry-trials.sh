@@ -93,11 +93,14 @@ echo "savers: 8 x $saves saves at once in $took ms: $kept of 8 fields end on the
 
 # 2b. Sixteen first-time saves at once, $first rounds: each round starts
 # with no settings file, and run r sets field r mod 8 to a text of its own;
-# each field must end on one of its two runs' texts.
+# the lock is held for the first 0.5 s, so that all of them read the file
+# before any saves. Each field must end on one of its two runs' texts.
 first_lost=0
 start=$(millis)
 for round in $(seq 1 "$first"); do
   rm -f "$QUILLET_REGISTRY"
+  flock -o "$QUILLET_REGISTRY.lock" sleep 0.5 &
+  sleep 0.05
   for r in $(seq 0 15); do
     "$edit" --configure --set "${fields[$((r % 8))]}=f${round}r$r" 2>>"$scratch/first-errors" &
   done
