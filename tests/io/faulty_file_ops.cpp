@@ -114,10 +114,13 @@ int UnlinkAt(int folder, const char *name, int flags) {
     return Fails(FileCall::UnlinkAt) ? -1 : Real().unlinkat(folder, name, flags);
 }
 int Close(int fd) { return Real().close(fd); }
+int SetLease(int fd, int type) { return Fails(FileCall::SetLease) ? -1 : Real().setLease(fd, type); }
+int GetLease(int fd) { return Fails(FileCall::GetLease) ? -1 : Real().getLease(fd); }
 
 const FileOps kFaulty = {OpenAt,   Fstat,     FstatAt,  Flock,    Read,    Fchown,
                          Fchmod,   ListXattr, GetXattr, SetXattr, RemoveXattr,
-                         Fsync,    LinkAt,    RenameAt, UnlinkAt, Close,   WriteStream};
+                         Fsync,    LinkAt,    RenameAt, UnlinkAt, Close,   SetLease,
+                         GetLease, WriteStream};
 
 }  // namespace
 

@@ -10,7 +10,7 @@ namespace quillet::testing {
 
 enum class FileCall {
     OpenAt, Fstat, FstatAt, Flock, Read, Fchown, Fchmod, ListXattr, GetXattr, SetXattr,
-    RemoveXattr, Fsync, LinkAt, RenameAt, UnlinkAt, WriteStream, StreamWrite, Count
+    RemoveXattr, Fsync, LinkAt, RenameAt, UnlinkAt, WriteStream, StreamWrite, SetLease, GetLease, Count
 };
 
 struct Fault {

@@ -107,11 +107,13 @@ const Interference kInterferences[] = {
      [](const ScratchFolder &, const std::string &path) { truncate(path.c_str(), 2); }, "ol"},
 };
 
+// Without leases (as for a file of another owner), and so with the other
+// program in this process, which a lease would keep waiting.
 TEST_F(OtherWriters, AnEditIsMadeAgainFromTheVersionAnotherProgramMadeMeanwhile) {
     for (const Interference &other : kInterferences) {
         SCOPED_TRACE(other.name);
         const std::string path = folder.Write("text", "old\n");
-        InjectFaults({});
+        InjectFaults({{FileCall::SetLease, 0, EACCES}, {FileCall::SetLease, 1, EACCES}});
         PlantBefore(other.before, other.nth, [&] { other.act(folder, path); });
         int edits = 0;
         UpperCaseStreamed(path, edits);

@@ -201,7 +201,7 @@ bool SameVersion(const struct stat &a, const struct stat &b) {
 }
 
 Lease TakeReadLease(OpenedFile &file) {
-    if (fcntl(file.file.get(), F_SETLEASE, F_RDLCK) == 0) {
+    if (Ops().setLease(file.file.get(), F_RDLCK) == 0) {
         file.leased = true;
         return Lease::Taken;
     }
@@ -209,7 +209,7 @@ Lease TakeReadLease(OpenedFile &file) {
 }
 
 bool LeaseStillHeld(const OpenedFile &file) {
-    return !file.leased || fcntl(file.file.get(), F_GETLEASE) == F_RDLCK;
+    return !file.leased || Ops().getLease(file.file.get()) == F_RDLCK;
 }
 
 IgnoringLeaseBreaks::IgnoringLeaseBreaks() {
