@@ -7,6 +7,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include "platform/inode_flags.h"
 #include "platform/registry/file_layer.h"
 #include "platform/registry/hive_lock.h"
 #include "platform/registry/hive_place.h"
@@ -173,6 +174,8 @@ bool CommitLocked(const HivePlace &place, const HiveEdit *edits, size_t count, b
     bool changed = false;
     bool done = KeepOwnerAndMode(out.fd, place, hive.fd >= 0 ? &old : nullptr, failure) &&
                 WriteEdits(hive.fd, out.fd, edits, count, keyExisted, &changed, failure);
+    char flagsLost[kInodeFlagCount + 1] = "";
+    if (done && hive.fd >= 0) KeepInodeFlags(hive.fd, out.fd, flagsLost);
     if (done && files.sync(out.fd) != 0) done = Fail(failure, kHiveCannotWrite, errno);
     const int closed = files.close(out.fd);
     out.fd = -1;
@@ -180,6 +183,7 @@ bool CommitLocked(const HivePlace &place, const HiveEdit *edits, size_t count, b
     if (done && changed) {
         if (files.renameAt(place.folderFd, temporary.c_str(), place.folderFd,
                            place.name.c_str()) == 0) {
+            if (notice != nullptr && flagsLost[0] != '\0') *notice = HiveFailureOf(kHiveFlagsNotKept);
             if (notice != nullptr && hive.fd >= 0 && old.st_nlink > 1)
                 *notice = HiveFailureOf(kHiveOtherLinksKeepOld);
             // Makes the rename itself durable.

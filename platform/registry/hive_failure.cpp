@@ -26,6 +26,7 @@ const char *Words(HiveFailureReason reason) {
         return "it is a link to a file of another owner than the link's; not written";
     case kHiveOtherLinksKeepOld:
         return "it had other hard links, which keep the old settings";
+    case kHiveFlagsNotKept: return "some of its attributes (chattr) could not be kept";
     }
     return "unknown failure";
 }

@@ -18,6 +18,7 @@ enum HiveFailureReason {
     kHiveCannotWrite,        // error: why writing or replacing failed (disk full...)
     kHiveLinkToOthersFile,   // a link to a file whose owner is not the link's
     kHiveOtherLinksKeepOld,  // saved; the file's other hard links keep the old text
+    kHiveFlagsNotKept,       // saved; some of the file's chattr flags did not take
 };
 
 struct HiveFailure {

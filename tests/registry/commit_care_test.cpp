@@ -2,6 +2,8 @@
 // mode, keeps a link in the hive's place and replaces what it leads to, and
 // in a folder others can write trusts no name it did not make.
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,6 +164,30 @@ TEST_F(CommitCareTest, AHardLinkedHiveIsSavedAndTheOtherLinksAreToldOf) {
     EXPECT_EQ(std::string(notice.path), hive_);
     EXPECT_EQ(ValuesInFile(ReadFile(hive_))[0], "after");
     EXPECT_EQ(ValuesInFile(ReadFile(other))[0], "before");
+}
+
+// The flags chattr sets stay on the file that replaces the hive.
+TEST_F(CommitCareTest, TheHiveKeepsItsInodeFlags) {
+    ASSERT_TRUE(Save("first"));
+    constexpr int kFlags = FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL;
+    const auto flagsOf = [&] {
+        const int fd = open(hive_.c_str(), O_RDONLY | O_CLOEXEC);
+        int flags = -1;
+        if (fd < 0 || ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) flags = -1;
+        if (fd >= 0) close(fd);
+        return flags;
+    };
+    int flags = flagsOf();
+    const int fd = open(hive_.c_str(), O_RDONLY | O_CLOEXEC);
+    flags |= kFlags;
+    const bool settable = flags >= 0 && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    if (!settable) GTEST_SKIP() << "the file system here takes no such flags";
+    ASSERT_TRUE(Save("second"));
+    EXPECT_EQ(flagsOf() & kFlags, kFlags);
+    QuilletRegistryFailure notice{};
+    EXPECT_EQ(QuilletRegistryTakeFailure(kQuilletRegistryNotice, &notice), 0) << notice.text;
+    EXPECT_EQ(ValuesInFile(ReadFile(hive_))[0], "second");
 }
 
 TEST_F(CommitCareTest, ALockFileThatIsALinkIsRefusedAndNothingMadeWhereItLeads) {

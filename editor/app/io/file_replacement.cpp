@@ -2,9 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -18,6 +16,7 @@
 #include "editor/app/command_error.h"
 #include "editor/app/io/file_ops.h"
 #include "editor/app/io/unique_fd.h"
+#include "platform/inode_flags.h"
 
 namespace quillet::app {
 namespace {
@@ -276,33 +275,12 @@ void CopyXattrs(int from, int to, const std::string &shownName) {
     if (copied.count(kAccessAcl) == 0) Ops().fremovexattr(to, kAccessAcl);
 }
 
-// The inode flags chattr sets that a new file can take on: the immutable
-// and append-only ones make a file that cannot be replaced at all.
-struct InodeFlag {
-    int flag;
-    char letter;
-};
-constexpr InodeFlag kKeptFlags[] = {
-    {FS_SYNC_FL, 'S'},   {FS_NODUMP_FL, 'd'}, {FS_NOATIME_FL, 'A'}, {FS_COMPR_FL, 'c'},
-    {FS_NOCOMP_FL, 'm'}, {FS_NOCOW_FL, 'C'},  {FS_PROJINHERIT_FL, 'P'},
-};
-
-// The kept flags of `from` onto `to`; those that do not take are warned of.
-void KeepInodeFlags(int from, int to, const std::string &shownName, std::vector<std::string> &warnings) {
-    int old = 0;
-    int now = 0;
-    if (ioctl(from, FS_IOC_GETFLAGS, &old) != 0 || ioctl(to, FS_IOC_GETFLAGS, &now) != 0) return;
-    int kept = 0;
-    for (const InodeFlag &each : kKeptFlags) kept |= each.flag;
-    const int wanted = (now & ~kept) | (old & kept);
-    if (wanted != now) ioctl(to, FS_IOC_SETFLAGS, &wanted);
-    if (ioctl(to, FS_IOC_GETFLAGS, &now) != 0) now = 0;
-    std::string lost;
-    for (const InodeFlag &each : kKeptFlags) {
-        if ((old & each.flag) != 0 && (now & each.flag) == 0) lost += each.letter;
-    }
-    if (!lost.empty()) {
-        warnings.push_back("the attributes +" + lost + " (chattr) of " + shownName + " could not be kept");
+// The inode flags of `from` onto `to`; those that do not take are warned of.
+void KeepInodeFlagsOf(int from, int to, const std::string &shownName, std::vector<std::string> &warnings) {
+    char lost[kInodeFlagCount + 1];
+    KeepInodeFlags(from, to, lost);
+    if (lost[0] != '\0') {
+        warnings.push_back("the attributes +" + std::string(lost) + " (chattr) of " + shownName + " could not be kept");
     }
 }
 
@@ -372,7 +350,7 @@ Replacement WriteNewFile(const OpenedFile &destination, const OpenedFile *like, 
     if (like != nullptr) {
         KeepOwnerAndMode(created, like->status, destination.shownName, result.warnings);
         CopyXattrs(like->file.get(), created.fd(), destination.shownName);
-        KeepInodeFlags(like->file.get(), created.fd(), destination.shownName, result.warnings);
+        KeepInodeFlagsOf(like->file.get(), created.fd(), destination.shownName, result.warnings);
     }
     if (Ops().fsync(created.fd()) != 0) created.Fail(errno);
     if (Ops().fstat(created.fd(), &result.written) != 0) created.Fail(errno);
