@@ -176,7 +176,14 @@ public:
         // A version renamed over the name in between came out instead of
         // ours: the newer goes back under the name, and neither is ours to
         // remove.
-        const bool newerCameOut = putBack && !HoldsThisFile(*temporaryName_);
+        std::optional<bool> ours;
+        for (int look = 0; putBack && !ours && look < 2; ++look) ours = HoldsThisFile(*temporaryName_);
+        if (putBack && !ours) {
+            // Not known whose it is: left for the next edit's clean-up.
+            temporaryName_.reset();
+            throw VersionChanged(target_.shownName + " changed while it was read");
+        }
+        const bool newerCameOut = putBack && !*ours;
         if (newerCameOut) Ops().renameat2(folder, temporaryName_->c_str(), folder, name, RENAME_EXCHANGE);
         if (!putBack || newerCameOut) {
             const std::string other = *temporaryName_;
@@ -190,12 +197,15 @@ public:
     }
 
 private:
-    bool HoldsThisFile(const std::string &name) const {
+    // Whether `name` holds the new file; none when that cannot be seen.
+    std::optional<bool> HoldsThisFile(const std::string &name) const {
         struct stat mine {};
         struct stat there {};
-        return Ops().fstat(fd_.get(), &mine) == 0 &&
-               Ops().fstatat(target_.folder.get(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-               mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
+        if (Ops().fstat(fd_.get(), &mine) != 0 ||
+            Ops().fstatat(target_.folder.get(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
+            return std::nullopt;
+        }
+        return mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
     }
 
     std::string SelfPath() const { return "/proc/self/fd/" + std::to_string(fd_.get()); }
