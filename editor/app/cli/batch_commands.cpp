@@ -10,6 +10,7 @@
 #include "editor/app/cli/kind_names.h"
 #include "editor/app/cli/line_selector.h"
 #include "editor/app/command_error.h"
+#include "editor/app/io/backup_names.h"
 #include "editor/app/io/bounded_read.h"
 #include "editor/app/io/file_replacement.h"
 #include "editor/app/io/file_sink.h"
@@ -68,8 +69,8 @@ std::vector<editor::Block> ChosenBlocks(const editor::EditorModel &model, const 
 }
 
 void WarnOf(const SettingsOutcome &outcome) {
-    if (outcome.readWarning)
-        std::fprintf(stderr, "quillet-edit: warning: %s\n", outcome.readWarning->full.c_str());
+    for (const auto &warning : {outcome.readWarning, outcome.saveWarning})
+        if (warning) std::fprintf(stderr, "quillet-edit: warning: %s\n", warning->full.c_str());
 }
 
 // Shows the plug-in's menu answered by `answers` and gives the labels shown.
@@ -272,6 +273,11 @@ int CommentFiles(PluginHost &host, const Options &options) {
         CommentBlocks(host, model, chosen, ChooseBlocks(model, chosen, {}), warned);
         Print(model);
         return failed ? kExitFailure : 0;
+    }
+    if (options.inPlace && !options.backupSuffix.empty()) {
+        std::vector<BackupOf> edits;
+        for (const std::string &file : files) edits.push_back({file, BackupPath(file, options.backupSuffix)});
+        RefuseCollidingBackups(edits);
     }
     // Each file on its own: one that fails is reported and the rest go on.
     for (const std::string &file : files) {
