@@ -118,6 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     InjectFaults(faults);
     bool saved = true;
+    // A check that fails and an exchange back that fails leave the old
+    // file under a temporary name, which the error gives.
+    std::string setAside;
     try {
         if (newFile) {
             ReplaceContent(OpenFolderFor(path), write);
@@ -130,8 +133,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } catch (const CommandError &error) {
         FUZZ_REQUIRE(std::strlen(error.what()) > 0);
         saved = false;
+        const std::string message = error.what();
+        const size_t under = message.rfind("could not be put back");
+        if (under != std::string::npos) setAside = message.substr(message.rfind("it is under ") + 12);
     }
     ClearFaults();
+    if (!setAside.empty()) {
+        FUZZ_REQUIRE(Contents(Folder() + "/" + setAside) == oldText && Contents(path) == newText);
+        std::filesystem::remove(Folder() + "/" + setAside);
+        return 0;
+    }
 
     std::vector<std::string> entries = Entries();
     // Only a failed removal of our own temporary file may leave it.

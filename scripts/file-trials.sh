@@ -6,9 +6,20 @@
 #              text byte for byte, and any file left beside it must be whole
 #   concurrent several -i of one line at once on one file, in rounds; every
 #              edit must survive
+#   renamer    -i runs while another program renames new versions over the
+#              file in a loop; that program checks after each version that
+#              the name still holds it (commented or not), never an older
+#              one; an older one seen is looked at again 10 ms later: still
+#              there, the version was overwritten; gone, it was seen only
+#              while an edit exchanged it back
+#   rewriter   -i runs while another program truncates and rewrites the file
+#              in 64 KiB chunks; whenever our edit's version is under the
+#              name (its first line commented) it must be one whole version
+#   appender   -i runs while another program appends a line every 0.5 ms;
+#              every line appended must be in the file at the end
 #
 #   scripts/file-trials.sh [--binary PATH] [--kills N] [--megabytes N]
-#                          [--rounds N] [--editors N]
+#                          [--rounds N] [--editors N] [--racing N]
 #
 # The default binary is the release build (cmake --preset release). Prints
 # one line per trial and exits non-zero when any trial lost or mixed text.
@@ -19,7 +30,8 @@ binary=build/release/quillet-edit
 kills=1000
 megabytes=50
 rounds=20
-editors=8
+editors=32
+racing=200
 while [ $# -gt 0 ]; do
   case "$1" in
     --binary) binary="$2"; shift 2 ;;
@@ -27,6 +39,7 @@ while [ $# -gt 0 ]; do
     --megabytes) megabytes="$2"; shift 2 ;;
     --rounds) rounds="$2"; shift 2 ;;
     --editors) editors="$2"; shift 2 ;;
+    --racing) racing="$2"; shift 2 ;;
     *) echo "file-trials.sh: unknown argument '$1'" >&2; exit 2 ;;
   esac
 done
@@ -77,16 +90,113 @@ echo "kills: $kills on ${megabytes} MB (one edit $((edit_ns / 1000000)) ms), $ru
 
 # Concurrent edits
 lines $((5 << 20)) >"$scratch/work/shared"
-lost=0
+lost=0 edits_lost=0 before=0
 for ((r = 1; r <= rounds; r++)); do
   pids=()
   for ((e = 0; e < editors; e++)); do
-    "$binary" --kind 1 --lines 1 -i "$scratch/work/shared" & pids+=($!)
+    "$binary" --kind 1 --lines 1 -i "$scratch/work/shared" 2>/dev/null & pids+=($!)
   done
-  for pid in "${pids[@]}"; do wait "$pid"; done
-  marks=$(head -c $((2 * editors * r + 1)) "$scratch/work/shared" | tr -cd / | wc -c)
-  [ "$marks" -eq $((2 * editors * r)) ] || lost=$((lost + 1))
+  for pid in "${pids[@]}"; do wait "$pid" || true; done
+  marks=$(head -n 1 "$scratch/work/shared" | tr -cd / | wc -c)
+  [ $((marks - before)) -eq $((2 * editors)) ] || lost=$((lost + 1))
+  edits_lost=$((edits_lost + editors - (marks - before) / 2))
+  before=$marks
 done
-echo "concurrent: $rounds rounds of $editors editors on 5 MB: $((rounds - lost)) rounds with every edit kept, $lost with edits lost"
+echo "concurrent: $rounds rounds of $editors editors on 5 MB: $((rounds - lost)) rounds with every edit kept, $lost with edits lost ($edits_lost of $((editors * rounds)) edits lost)"
 
-[ $mixed -eq 0 ] && [ $partial_left -eq 0 ] && [ $lost -eq 0 ]
+# The -i runs racing another program: counts of exit 0 and exit 2, and the
+# distinct messages of the failures.
+# Sets ok, failed and reasons.
+race_edits() {
+  local target=$1 n
+  ok=0 failed=0
+  : >"$scratch/race-errors"
+  for ((n = 0; n < racing; n++)); do
+    if "$binary" --kind 1 --lines 1 -i "$target" 2>>"$scratch/race-errors"; then ok=$((ok + 1)); else failed=$((failed + 1)); fi
+  done
+  reasons=$(sed "s|^quillet-edit: ||; s|$scratch/work/||g; s/[0-9]\+/N/g" "$scratch/race-errors" | sort | uniq -c | sed 's/^ *//' | paste -sd ';' -)
+}
+
+# Renamer
+rm -rf "$scratch/work"; mkdir "$scratch/work"
+echo W0 >"$scratch/work/f"
+(
+  overwritten=0 glimpsed=0
+  for ((k = 1; ; k++)); do
+    [ -e "$scratch/stop" ] && break
+    echo "W$k" >"$scratch/work/.next"
+    mv -f "$scratch/work/.next" "$scratch/work/f"
+    now=$(head -n 1 "$scratch/work/f")
+    if [ "$now" != "W$k" ] && [ "$now" != "//W$k" ]; then
+      sleep 0.01
+      now=$(head -n 1 "$scratch/work/f")
+      if [ "$now" != "W$k" ] && [ "$now" != "//W$k" ]; then overwritten=$((overwritten + 1)); else glimpsed=$((glimpsed + 1)); fi
+    fi
+  done
+  echo "$k $overwritten $glimpsed" >"$scratch/renamer"
+) &
+writer=$!
+start=$(date +%s%N)
+race_edits "$scratch/work/f"
+touch "$scratch/stop"; wait "$writer"; rm -f "$scratch/stop"
+read -r versions overwritten glimpsed <"$scratch/renamer"
+echo "renamer: $racing -i in $(( ($(date +%s%N) - start) / 1000000 )) ms against $versions renamed versions: $ok exit 0, $failed exit 2 (${reasons:-none}); versions overwritten: $overwritten; an older version seen while exchanged back: $glimpsed"
+renamer_lost=$overwritten
+
+# Rewriter: versions of exactly 256 KiB, 16,384 lines "V<k> <i>" of 16
+# bytes, rewritten in place in four 64 KiB chunks through one descriptor per
+# version.
+rm -rf "$scratch/work"; mkdir "$scratch/work"
+version() { awk -v k="$1" 'BEGIN { for (i = 1; i <= 16384; i++) printf "V%04d %09d\n", k % 10000, i }'; }
+version 0 >"$scratch/work/f"
+whole() {  # one version, line 1 commented: 0
+  awk 'NR == 1 { if (substr($0, 1, 2) != "//") exit 1; $0 = substr($0, 3); k = $1 }
+       { if ($1 != k || $2 + 0 != NR) exit 1 } END { if (NR != 16384) exit 1 }' "$1"
+}
+(
+  for ((k = 1; ; k++)); do
+    [ -e "$scratch/stop" ] && break
+    version "$k" >"$scratch/next"
+    exec 3>"$scratch/work/f"
+    for c in 0 1 2 3; do dd if="$scratch/next" bs=65536 skip=$c count=1 status=none >&3; sleep 0.001; done
+    exec 3>&-
+  done
+  echo "$k" >"$scratch/rewriter"
+) &
+writer=$!
+cut=0 ok=0 failed=0
+: >"$scratch/race-errors"
+for ((n = 0; n < racing; n++)); do
+  if "$binary" --kind 1 --lines 1 -i "$scratch/work/f" 2>>"$scratch/race-errors"; then
+    ok=$((ok + 1))
+    kill -STOP "$writer" 2>/dev/null || true
+    # Only our edits comment line 1: such a file must be one whole version.
+    cp "$scratch/work/f" "$scratch/seen"
+    kill -CONT "$writer" 2>/dev/null || true
+    if [ "$(head -c 2 "$scratch/seen")" = "//" ] && ! whole "$scratch/seen"; then cut=$((cut + 1)); fi
+  else failed=$((failed + 1)); fi
+done
+reasons=$(sed "s|^quillet-edit: ||; s|$scratch/work/||g; s/[0-9]\+/N/g" "$scratch/race-errors" | sort | uniq -c | sed 's/^ *//' | paste -sd ';' -)
+touch "$scratch/stop"; wait "$writer"; rm -f "$scratch/stop"
+echo "rewriter: $racing -i against $(cat "$scratch/rewriter") versions rewritten in place: $ok exit 0, $failed exit 2 (${reasons:-none}); published cut: $cut"
+
+# Appender: one line every 0.5 ms, by name (open, append, close).
+rm -rf "$scratch/work"; mkdir "$scratch/work"
+seq 1 1000 | sed 's/^/line /' >"$scratch/work/f"
+(
+  for ((a = 1; ; a++)); do
+    [ -e "$scratch/stop" ] && break
+    echo "A$a" >>"$scratch/work/f"
+    sleep 0.0005
+  done
+  echo "$((a - 1))" >"$scratch/appender"
+) &
+writer=$!
+race_edits "$scratch/work/f"
+touch "$scratch/stop"; wait "$writer"; rm -f "$scratch/stop"
+appended=$(cat "$scratch/appender")
+present=$(grep -c '^\(//\)*A[0-9]*$' "$scratch/work/f" || true)
+echo "appender: $racing -i against $appended lines appended: $ok exit 0, $failed exit 2 (${reasons:-none}); lines lost: $((appended - present))"
+
+[ $mixed -eq 0 ] && [ $partial_left -eq 0 ] && [ $lost -eq 0 ] && [ "$renamer_lost" -eq 0 ] && [ "$cut" -eq 0 ] &&
+  [ $((appended - present)) -eq 0 ]

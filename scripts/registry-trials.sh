@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
 # Trials of the settings file under quillet-edit --configure, as a user's
 # machine would see them: kills during saves, saves running at once, a lock
-# held by another process, and a large hive. Builds the release preset's
+# held by another process, first-time saves at once, and a large hive. Builds the release preset's
 # quillet-edit and prints one line per trial; the figures go into
 # docs/robustness.md. Everything happens in a scratch folder.
 #
-#   scripts/registry-trials.sh [--kills N] [--saves N] [--megabytes N]
+#   scripts/registry-trials.sh [--kills N] [--saves N] [--megabytes N] [--first N]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 kills=1000
 saves=50
 megabytes=100
+first=20
 while [ $# -gt 0 ]; do
   case "$1" in
     --kills) kills="$2"; shift 2 ;;
     --saves) saves="$2"; shift 2 ;;
     --megabytes) megabytes="$2"; shift 2 ;;
+    --first) first="$2"; shift 2 ;;
     *) echo "registry-trials.sh: unknown argument '$1'" >&2; exit 2 ;;
   esac
 done
@@ -89,6 +91,33 @@ done
 echo "savers: 8 x $saves saves at once in $took ms: $kept of 8 fields end on their owner's last save"
 [ "$now" = "$expected" ] || { echo "$now" >&2; }
 
+# 2b. Sixteen first-time saves at once, $first rounds: each round starts
+# with no settings file, and run r sets field r mod 8 to a text of its own;
+# the lock is held for the first 0.5 s, so that all of them read the file
+# before any saves. Each field must end on one of its two runs' texts.
+first_lost=0
+start=$(millis)
+for round in $(seq 1 "$first"); do
+  rm -f "$QUILLET_REGISTRY"
+  flock -o "$QUILLET_REGISTRY.lock" sleep 0.5 &
+  sleep 0.05
+  for r in $(seq 0 15); do
+    "$edit" --configure --set "${fields[$((r % 8))]}=f${round}r$r" 2>>"$scratch/first-errors" &
+  done
+  wait
+  now=$("$edit" --list)
+  for k in 0 1 2 3; do
+    line=$(sed -n "$((k + 1))p" <<<"$now")
+    begin=${line#*. }; begin=${begin%% ...*}
+    end=${line##*... }
+    [[ $begin == "f${round}r$((2 * k))" || $begin == "f${round}r$((2 * k + 8))" ]] || first_lost=$((first_lost + 1))
+    [[ $end == "f${round}r$((2 * k + 1))" || $end == "f${round}r$((2 * k + 9))" ]] || first_lost=$((first_lost + 1))
+  done
+done
+took=$(( $(millis) - start ))
+failures=$(wc -l <"$scratch/first-errors")
+echo "first-time saves: $first rounds of 16 at once from no file in $took ms: $((first * 8 - first_lost)) of $((first * 8)) fields kept, $failures runs failed"
+
 # 3. A lock another process holds.
 # -o: the lock stays with flock itself, so that killing it lets go.
 flock -o "$QUILLET_REGISTRY.lock" sleep 20 &
@@ -124,4 +153,4 @@ done
 echo "large hive: $size bytes; --list median $(printf '%s\n' "${list_times[@]}" | median) ms," \
      "cat median $(printf '%s\n' "${cat_times[@]}" | median) ms," \
      "--configure (one save) median $(printf '%s\n' "${save_times[@]}" | median) ms"
-[ "$mixed" -eq 0 ] && [ "$kept" -eq 8 ] && [ "$status" -ne 0 ]
+[ "$mixed" -eq 0 ] && [ "$kept" -eq 8 ] && [ "$first_lost" -eq 0 ] && [ "$status" -ne 0 ]

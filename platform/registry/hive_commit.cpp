@@ -7,6 +7,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include "platform/inode_flags.h"
 #include "platform/registry/file_layer.h"
 #include "platform/registry/hive_lock.h"
 #include "platform/registry/hive_place.h"
@@ -95,17 +96,18 @@ int CreateTemporary(const HivePlace &place, std::string *name) {
     return -1;
 }
 
-// The owner, group and mode of the file replaced; a new file is made for
-// the folder's owner when the superuser makes it.
+// Whom a new file belongs to: the user, or the folder's owner when the
+// superuser makes it.
+bool MadeForFoldersOwner(const HivePlace &place) { return geteuid() == 0 && place.folderStatus.st_uid != 0; }
+uid_t NewFileOwner(const HivePlace &place) { return MadeForFoldersOwner(place) ? place.folderStatus.st_uid : geteuid(); }
+
+// The owner, group and mode of the file replaced, or a new file's.
 bool KeepOwnerAndMode(int fd, const HivePlace &place, const struct stat *old,
                       HiveFailure *failure) {
     const HiveFileLayer &files = HiveFiles();
-    uid_t owner = old != nullptr ? old->st_uid : geteuid();
+    uid_t owner = old != nullptr ? old->st_uid : NewFileOwner(place);
     gid_t group = old != nullptr ? old->st_gid : getegid();
-    if (old == nullptr && geteuid() == 0 && place.folderStatus.st_uid != 0) {
-        owner = place.folderStatus.st_uid;
-        group = place.folderStatus.st_gid;
-    }
+    if (old == nullptr && MadeForFoldersOwner(place)) group = place.folderStatus.st_gid;
     if ((owner != geteuid() || group != getegid()) &&
         files.changeOwner(fd, owner != geteuid() ? owner : static_cast<uid_t>(-1),
                           group != getegid() ? group : static_cast<gid_t>(-1)) != 0)
@@ -158,17 +160,22 @@ bool WriteEdits(int hive, int out, const HiveEdit *edits, size_t count, bool *ke
 }
 
 bool CommitLocked(const HivePlace &place, const HiveEdit *edits, size_t count, bool *keyExisted,
-                  HiveFailure *failure) {
+                  HiveFailure *failure, HiveFailure *notice) {
     const HiveFileLayer &files = HiveFiles();
     Descriptor hive;
     struct stat old {};
     if (!OpenCurrent(place, &hive, &old, failure)) return false;
+    // Through links, only a file of the links' owner is written or made.
+    if (place.throughLinks && (hive.fd >= 0 ? old.st_uid : NewFileOwner(place)) != place.linkOwner)
+        return Fail(failure, kHiveLinkToOthersFile, 0);
     std::string temporary;
     Descriptor out(CreateTemporary(place, &temporary));
     if (out.fd < 0) return Fail(failure, kHiveCannotWrite, errno);
     bool changed = false;
     bool done = KeepOwnerAndMode(out.fd, place, hive.fd >= 0 ? &old : nullptr, failure) &&
                 WriteEdits(hive.fd, out.fd, edits, count, keyExisted, &changed, failure);
+    char flagsLost[kInodeFlagCount + 1] = "";
+    if (done && hive.fd >= 0) KeepInodeFlags(hive.fd, out.fd, flagsLost);
     if (done && files.sync(out.fd) != 0) done = Fail(failure, kHiveCannotWrite, errno);
     const int closed = files.close(out.fd);
     out.fd = -1;
@@ -176,6 +183,9 @@ bool CommitLocked(const HivePlace &place, const HiveEdit *edits, size_t count, b
     if (done && changed) {
         if (files.renameAt(place.folderFd, temporary.c_str(), place.folderFd,
                            place.name.c_str()) == 0) {
+            if (notice != nullptr && flagsLost[0] != '\0') *notice = HiveFailureOf(kHiveFlagsNotKept);
+            if (notice != nullptr && hive.fd >= 0 && old.st_nlink > 1)
+                *notice = HiveFailureOf(kHiveOtherLinksKeepOld);
             // Makes the rename itself durable.
             if (files.sync(place.folderFd) == 0) return true;
             return Fail(failure, kHiveCannotWrite, errno);
@@ -189,7 +199,7 @@ bool CommitLocked(const HivePlace &place, const HiveEdit *edits, size_t count, b
 }  // namespace
 
 bool HiveCommit(const char *path, const HiveEdit *edits, size_t count, bool *keyExisted,
-                HiveFailure *failure) {
+                HiveFailure *failure, HiveFailure *notice) {
     HivePlace place;
     if (!HiveOpenPlace(path, &place, failure)) return false;
     Descriptor lock;
@@ -197,7 +207,7 @@ bool HiveCommit(const char *path, const HiveEdit *edits, size_t count, bool *key
     int error = 0;
     if (done && !HiveTakeLock(lock.fd, &error))
         done = Fail(failure, error != 0 ? kHiveLockUnusable : kHiveLockBusy, error);
-    if (done) done = CommitLocked(place, edits, count, keyExisted, failure);
+    if (done) done = CommitLocked(place, edits, count, keyExisted, failure, notice);
     HiveClosePlace(&place);
     return done;  // closing the lock lets the next writer in
 }

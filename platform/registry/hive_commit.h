@@ -12,5 +12,7 @@
 
 // Edits of different keys. *keyExisted (may be null) tells whether the first
 // edit's key was there before. A hive that cannot be read is left as it is.
+// *notice (may be null) tells of what a commit that was made did not keep:
+// other hard links of the file keep its old text.
 bool HiveCommit(const char *path, const HiveEdit *edits, size_t count, bool *keyExisted,
-                HiveFailure *failure);
+                HiveFailure *failure, HiveFailure *notice = nullptr);

@@ -22,6 +22,11 @@ const char *Words(HiveFailureReason reason) {
         return "it is a link someone else made in a folder others can write; not followed";
     case kHiveCannotKeepOwner: return "the new file cannot be given the old one's owner";
     case kHiveCannotWrite: return "it cannot be written";
+    case kHiveLinkToOthersFile:
+        return "it is a link to a file of another owner than the link's; not written";
+    case kHiveOtherLinksKeepOld:
+        return "it had other hard links, which keep the old settings";
+    case kHiveFlagsNotKept: return "some of its attributes (chattr) could not be kept";
     }
     return "unknown failure";
 }

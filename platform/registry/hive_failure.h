@@ -16,6 +16,9 @@ enum HiveFailureReason {
     kHiveLinkRefused,        // a link in a folder others can write, not the user's
     kHiveCannotKeepOwner,    // error: the new file could not be given the old owner
     kHiveCannotWrite,        // error: why writing or replacing failed (disk full...)
+    kHiveLinkToOthersFile,   // a link to a file whose owner is not the link's
+    kHiveOtherLinksKeepOld,  // saved; the file's other hard links keep the old text
+    kHiveFlagsNotKept,       // saved; some of the file's chattr flags did not take
 };
 
 struct HiveFailure {

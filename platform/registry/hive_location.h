@@ -1,7 +1,7 @@
 #pragma once
 // Where the per-user hive file lives: $QUILLET_REGISTRY when set and
-// non-empty, else $XDG_CONFIG_HOME/quillet/registry.reg, else
-// $HOME/.config/quillet/registry.reg.
+// non-empty, else $XDG_CONFIG_HOME/quillet/registry.reg (an absolute
+// path; a relative one is ignored), else $HOME/.config/quillet/registry.reg.
 #include <cstddef>
 
 constexpr size_t kHivePathCapacity = 4096;

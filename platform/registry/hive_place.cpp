@@ -46,7 +46,7 @@ bool MayFollow(const std::string &path, const struct stat &link) {
     return !OthersCanWrite(folder) || link.st_uid == geteuid() || link.st_uid == folder.st_uid;
 }
 
-bool FollowLinks(std::string *path, HiveFailure *failure) {
+bool FollowLinks(std::string *path, HivePlace *place, HiveFailure *failure) {
     const HiveFileLayer &files = HiveFiles();
     for (int hops = 0; hops <= kMostLinks; ++hops) {
         struct stat status;
@@ -60,6 +60,12 @@ bool FollowLinks(std::string *path, HiveFailure *failure) {
             *failure = HiveFailureOf(kHiveLinkRefused);
             return false;
         }
+        if (place->throughLinks && status.st_uid != place->linkOwner) {
+            *failure = HiveFailureOf(kHiveLinkToOthersFile);
+            return false;
+        }
+        place->throughLinks = true;
+        place->linkOwner = status.st_uid;
         char target[PATH_MAX];
         const ssize_t length = files.readLink(path->c_str(), target, sizeof target);
         if (length < 0 || static_cast<size_t>(length) >= sizeof target) {
@@ -106,7 +112,7 @@ bool MakeFolders(const std::string &folder, HiveFailure *failure) {
 
 bool HiveOpenPlace(const char *path, HivePlace *place, HiveFailure *failure) {
     std::string target = path;
-    if (!FollowLinks(&target, failure)) return false;
+    if (!FollowLinks(&target, place, failure)) return false;
     place->folder = FolderOf(target);
     place->name = NameOf(target);
     if (place->name.empty()) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/registry/registry_state.h"
 
@@ -39,8 +40,21 @@ int QuilletRegistryCommitBatch(void) noexcept {
 
 void QuilletRegistryAbortBatch(void) noexcept { AbortBatch(); }
 
+void QuilletRegistrySkipNewValuesHolding(const char *const *texts, size_t count) noexcept {
+    try {
+        std::vector<std::string> kept;
+        for (size_t i = 0; texts != nullptr && i < count; ++i)
+            if (texts[i] != nullptr) kept.emplace_back(texts[i]);
+        SkipNewValuesHolding(std::move(kept));
+    } catch (const std::bad_alloc &) {
+        RecordOutOfMemory(kQuilletRegistryCommit);
+    }
+}
+
 int QuilletRegistryTakeFailure(int step, QuilletRegistryFailure *failure) noexcept {
-    if (failure == nullptr || (step != kQuilletRegistryRead && step != kQuilletRegistryCommit)) return 0;
+    if (failure == nullptr || (step != kQuilletRegistryRead && step != kQuilletRegistryCommit &&
+                               step != kQuilletRegistryNotice))
+        return 0;
     HiveFailure taken;
     std::string path;
     if (!TakeFailure(static_cast<QuilletRegistryStep>(step), &taken, &path)) return 0;

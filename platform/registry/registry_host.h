@@ -19,8 +19,14 @@ QUILLET_REGISTRY_EXPORT void QuilletRegistryBeginBatch(void) noexcept;
 QUILLET_REGISTRY_EXPORT int QuilletRegistryCommitBatch(void) noexcept;
 // Drops the batch's writes.
 QUILLET_REGISTRY_EXPORT void QuilletRegistryAbortBatch(void) noexcept;
+// In the open batch's commit, a text value that was not in the snapshot is
+// not written when it would hold one of the `count` texts: those a dialog
+// showed and the user left unchanged, which a plug-in that saves every
+// field writes back. So a run writes only what its dialog changed.
+QUILLET_REGISTRY_EXPORT void QuilletRegistrySkipNewValuesHolding(const char *const *texts, size_t count) noexcept;
 
-enum QuilletRegistryStep { kQuilletRegistryRead = 0, kQuilletRegistryCommit = 1 };
+// kQuilletRegistryNotice: what a commit that was made did not keep.
+enum QuilletRegistryStep { kQuilletRegistryRead = 0, kQuilletRegistryCommit = 1, kQuilletRegistryNotice = 2 };
 
 constexpr size_t kQuilletRegistryPathSize = 4096;
 constexpr size_t kQuilletRegistryReasonSize = 512;

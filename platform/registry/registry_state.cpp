@@ -16,6 +16,7 @@ struct Batch {
     HiveSnapshotPointer base;
     std::vector<PendingWrite> writes;
     bool refused = false;  // a write could not be kept (recorded)
+    std::vector<std::string> unchangedTexts;  // see SkipNewValuesHolding
 };
 
 struct Recorded {
@@ -25,7 +26,7 @@ struct Recorded {
 };
 
 Batch batch;
-Recorded recorded[2];
+Recorded recorded[3];
 
 bool IsAtOrBelow(std::string_view key, std::string_view path) {
     const std::string folded = HiveFolded(key);
@@ -45,7 +46,19 @@ struct Changes {
     std::vector<std::vector<const PendingWrite *>> values;  // per key; empty: only the key
 };
 
-Changes RealChanges(const HiveSnapshot &base, const std::vector<PendingWrite> &writes) {
+// A text value holding one of `texts` (with or without its NUL).
+bool Holds(const HiveStoredValue &value, const std::vector<std::string> &texts) {
+    constexpr uint32_t kText = 1;  // REG_SZ
+    if (value.type != kText) return false;
+    std::string held(value.data.begin(), value.data.end());
+    if (!held.empty() && held.back() == '\0') held.pop_back();
+    for (const std::string &text : texts)
+        if (held == text) return true;
+    return false;
+}
+
+Changes RealChanges(const HiveSnapshot &base, const std::vector<PendingWrite> &writes,
+                    const std::vector<std::string> &unchangedTexts) {
     // The last write of each value counts.
     std::map<std::string, const PendingWrite *> last;
     for (const PendingWrite &write : writes)
@@ -68,14 +81,17 @@ Changes RealChanges(const HiveSnapshot &base, const std::vector<PendingWrite> &w
         if (last[ValueSlot(write)] != &write) continue;
         const HiveStoredValue *stored = base.Find(write.keyPath, write.name);
         if (stored != nullptr && *stored == write.value) continue;  // written back as read
+        // A value not there yet, given what the user was shown and left.
+        if (stored == nullptr && Holds(write.value, unchangedTexts)) continue;
         changes.values[group(write.keyPath)].push_back(&write);
     }
     return changes;
 }
 
 bool Commit(const std::string &path, const HiveSnapshot &base,
-            const std::vector<PendingWrite> &writes, bool *keyExisted, HiveFailure *failure) {
-    const Changes changes = RealChanges(base, writes);
+            const std::vector<PendingWrite> &writes, bool *keyExisted, HiveFailure *failure,
+            const std::vector<std::string> &unchangedTexts = {}) {
+    const Changes changes = RealChanges(base, writes, unchangedTexts);
     if (changes.keyPaths.empty()) {
         if (keyExisted != nullptr) *keyExisted = true;
         return true;
@@ -89,7 +105,10 @@ bool Commit(const std::string &path, const HiveSnapshot &base,
         edits.push_back({changes.keyPaths[k].data(), changes.keyPaths[k].size(), values[k].data(),
                          values[k].size()});
     }
-    return HiveCommit(path.c_str(), edits.data(), edits.size(), keyExisted, failure);
+    HiveFailure notice;
+    if (!HiveCommit(path.c_str(), edits.data(), edits.size(), keyExisted, failure, &notice)) return false;
+    if (notice.reason != kHiveNoFailure) RecordFailure(kQuilletRegistryNotice, notice);
+    return true;
 }
 
 }  // namespace
@@ -186,7 +205,8 @@ bool CommitBatch() {
     batch = Batch{};
     if (done.refused) return false;
     HiveFailure failure;
-    if (done.writes.empty() || Commit(done.path, *done.base, done.writes, nullptr, &failure))
+    if (done.writes.empty() ||
+        Commit(done.path, *done.base, done.writes, nullptr, &failure, done.unchangedTexts))
         return true;
     RecordFailure(kQuilletRegistryCommit, failure);
     return false;
@@ -198,6 +218,10 @@ void RefuseBatch() noexcept {
     batch = Batch{};
     batch.open = true;
     batch.refused = true;
+}
+
+void SkipNewValuesHolding(std::vector<std::string> texts) {
+    if (batch.open) batch.unchangedTexts = std::move(texts);
 }
 
 void RecordFailure(QuilletRegistryStep step, const HiveFailure &failure) {

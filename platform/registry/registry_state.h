@@ -50,6 +50,10 @@ void AbortBatch() noexcept;
 // A batch that could not begin: until its end, reads fail and writes are
 // refused.
 void RefuseBatch() noexcept;
+// In the open batch's commit, a value the snapshot does not hold is not
+// written when it would hold one of `texts`: what a dialog showed and the
+// user left as it was, written back by a plug-in that saves every field.
+void SkipNewValuesHolding(std::vector<std::string> texts);
 
 void RecordFailure(QuilletRegistryStep step, const HiveFailure &failure);
 // Records that memory ran out in a call of that step.

@@ -2,7 +2,9 @@
 // file replaced, only regular files are replaced, and the replacement keeps
 // everything about the file but its bytes.
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -17,6 +19,8 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/cli/quillet_edit_fixture.h"
 #include "tests/support/open_elsewhere.h"
@@ -241,6 +245,107 @@ TEST_F(QuilletEdit, InPlaceRemovesTemporaryFilesAKilledEditLeft) {
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::is_directory(notOurs));
+}
+
+int InodeFlags(const std::string &path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = -1;
+    if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) flags = -1;
+    close(fd);
+    return flags;
+}
+
+// The flags chattr sets (synchronous writes, no dump, no atime) stay, on
+// the file and on its backup.
+TEST_F(QuilletEdit, InPlaceKeepsTheFilesInodeFlags) {
+    const std::string file = folder.Write("synced.txt", "a\n");
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    const bool settable = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                          (flags |= FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    close(fd);
+    if (!settable) GTEST_SKIP() << "the file system here takes no such flags";
+    const ProgramResult result = Edit({"--kind", "1", "-i.orig", file});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ReadBytes(file), "//a\n");
+    for (const std::string &path : {file, file + ".orig"}) {
+        EXPECT_EQ(InodeFlags(path) & (FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL),
+                  FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL) << path;
+    }
+}
+
+// Through a link, the warning names the file whose other links keep the old
+// text: the link's target.
+TEST_F(QuilletEdit, TheHardLinkWarningThroughALinkNamesItsTarget) {
+    const std::string target = folder.Write("target", "a\n");
+    fs::create_hard_link(target, folder.path() / "second");
+    const std::string link = (folder.path() / "link").string();
+    fs::create_symlink("target", link);
+    const ProgramResult result = Edit({"--kind", "1", "-i", link});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "quillet-edit: warning: " + fs::canonical(target).string() +
+                              " had 1 other hard link: the new text is under this name only, the others keep the old text\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+}
+
+TEST_F(QuilletEdit, AFileInAFolderThatDoesNotExistIsSaidSo) {
+    const std::string file = (folder.path() / "nodir" / "x.txt").string();
+    const ProgramResult result = Edit({"--kind", "1", "-i", file});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.err, "quillet-edit: cannot read " + file + ": the folder " + (folder.path() / "nodir").string() +
+                              " does not exist\n");
+}
+
+// A backup may take the place of an earlier backup of its file, nothing
+// else: a name that is the file, the link being edited, or another file of
+// the run is refused before any file changes.
+TEST_F(QuilletEdit, ABackupNameThatIsAFileBeingEditedIsRefusedBeforeAnythingChanges) {
+    const struct {
+        const char *name;
+        std::string option;
+        std::vector<std::string> files;
+        void (*prepare)(const fs::path &folder);
+    } kCases[] = {
+        {"TheLinkItself", "-i*", {"lnk"}, [](const fs::path &f) { fs::create_symlink("tgt", f / "lnk"); }},
+        {"TheNextInput", "-i.c", {"a", "a.c"}, nullptr},
+        {"TheFileItselfWithAHardLink", "--in-place=*", {"g"},
+         [](const fs::path &f) { fs::create_hard_link(f / "g", f / "g2"); }},
+        {"ALinkToAnotherInput", "-i.bak", {"a", "b"},
+         [](const fs::path &f) { fs::create_symlink("b", f / "a.bak"); }},
+        {"AHardLinkOfTheFile", "-i.bak", {"a"}, [](const fs::path &f) { fs::create_hard_link(f / "a", f / "a.bak"); }},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        for (const char *name : {"tgt", "a", "a.c", "b", "g"}) scratch.Write(name, std::string(name) + "\n");
+        if (c.prepare != nullptr) c.prepare(scratch.path());
+        std::vector<std::pair<std::string, struct stat>> before;
+        for (const auto &entry : fs::directory_iterator(scratch.path())) {
+            before.emplace_back(entry.path().string(), StatusOf(entry.path().string()));
+        }
+        std::vector<std::string> arguments{"--kind", "1", c.option};
+        for (const std::string &file : c.files) arguments.push_back((scratch.path() / file).string());
+        const ProgramResult result = Edit(arguments);
+        EXPECT_EQ(result.exitStatus, 2);
+        EXPECT_NE(result.err.find("cannot keep a backup of"), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        size_t entries = 0;
+        for (const auto &entry : fs::directory_iterator(scratch.path())) {
+            ++entries;
+            const std::string name = entry.path().filename().string();
+            if (!fs::is_symlink(entry.path())) {
+                EXPECT_EQ(ReadBytes(entry.path()).substr(0, 1), name.substr(0, 1)) << name;
+            }
+        }
+        EXPECT_EQ(entries, before.size());
+        for (const auto &[path, status] : before) {
+            const struct stat now = StatusOf(path);
+            EXPECT_EQ(now.st_ino, status.st_ino) << path;
+            EXPECT_EQ(now.st_mode, status.st_mode) << path;
+            EXPECT_EQ(now.st_mtim.tv_nsec, status.st_mtim.tv_nsec) << path;
+        }
+    }
 }
 
 }  // namespace

@@ -48,22 +48,29 @@ long PeakChildKilobytes() {
     return usage.ru_maxrss;
 }
 
+// Each waits its turn, however many they are, and none blames other programs.
 TEST_F(QuilletEdit, ConcurrentEditsOfOneFileAllSurvive) {
-    const std::string text = NumberedLines(5 << 20);
-    const std::string file = folder.Write("shared.txt", text);
-    constexpr int kEditors = 8;
-    std::vector<std::future<ProgramResult>> editors;
-    for (int i = 0; i < kEditors; ++i) {
-        editors.push_back(std::async(std::launch::async, [&] {
-            return Edit({"--kind", "1", "--lines", "1", "-i", file});
-        }));
+    const struct {
+        int editors;
+        size_t bytes;
+    } kRuns[] = {{8, 5 << 20}, {32, 100}};
+    for (const auto &run : kRuns) {
+        SCOPED_TRACE(run.editors);
+        const std::string text = NumberedLines(run.bytes);
+        const std::string file = folder.Write("shared.txt", text);
+        std::vector<std::future<ProgramResult>> editors;
+        for (int i = 0; i < run.editors; ++i) {
+            editors.push_back(std::async(std::launch::async, [&] {
+                return Edit({"--kind", "1", "--lines", "1", "-i", file});
+            }));
+        }
+        for (auto &editor : editors) {
+            const ProgramResult result = editor.get();
+            EXPECT_EQ(result.exitStatus, 0) << result.err;
+        }
+        EXPECT_TRUE(ReadBytes(file) == std::string(2 * static_cast<size_t>(run.editors), '/') + text);
+        EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"shared.txt"});
     }
-    for (auto &editor : editors) {
-        const ProgramResult result = editor.get();
-        EXPECT_EQ(result.exitStatus, 0) << result.err;
-    }
-    EXPECT_TRUE(ReadBytes(file) == std::string(2 * kEditors, '/') + text);
-    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"shared.txt"});
 }
 
 pid_t StartEdit(const std::vector<std::string> &arguments, const std::string &registry) {

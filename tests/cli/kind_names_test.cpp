@@ -123,8 +123,13 @@ TEST_F(KindNames, TheUsersTableReplacesTheBuiltInOne) {
     EXPECT_EQ(result.out, "/*a*/\n/*a*/\n<!--a-->\n");
     ExpectRefused({"--kind", "auto", sh}, "no pattern matches");
     // The table lives under quillet-edit's own key: the plug-in's values
-    // are as the dialog saved them.
-    EXPECT_NE(ReadBytes(registry()).find("\"BegRemKind1\"=\"//\""), std::string::npos);
+    // are as the dialog left them.
+    const std::string hive = ReadBytes(registry());
+    const size_t plugin = hive.find("\\Plugins\\Quillet]");
+    ASSERT_NE(plugin, std::string::npos) << hive;
+    const std::string section = hive.substr(plugin, hive.find("\n[", plugin) - plugin);
+    EXPECT_EQ(section.find("\"Rule"), std::string::npos) << hive;
+    EXPECT_NE(hive.find("KindByName]\n\"Rule1\""), std::string::npos) << hive;
 }
 
 TEST_F(KindNames, AMalformedRuleIsSaid) {

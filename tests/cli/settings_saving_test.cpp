@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -170,30 +171,62 @@ TEST_F(SettingsSaving, AKillDuringConfigureLeavesAllOldMarkersOrAllNew) {
 
 // Eight runs at a time, each changing one marker of its own and leaving the
 // others as the dialog showed them: every marker ends as its owner last set it.
+// Whatever the file held before (the values, nothing, no file at all), a
+// run writes only the field it changed.
 TEST_F(SettingsSaving, ConfiguresAtOnceEachOwningAMarkerKeepEachOthersChanges) {
     constexpr int kSaves = 8;
-    ASSERT_EQ(Run(Configure(Markers("start"))).exitStatus, 0);
-    std::vector<std::thread> owners;
-    std::array<int, kFields> failures{};
-    for (int field = 0; field < kFields; ++field) {
-        owners.emplace_back([&, field] {
-            for (int save = 0; save < kSaves; ++save) {
-                const std::string setting =
-                    FieldName(field) + "=o" + std::to_string(field) + "s" + std::to_string(save);
-                const ProgramResult result = RunProgram(
-                    {QUILLET_EDIT_PATH, "--configure", "--set", setting}, {},
-                    {{"QUILLET_REGISTRY", registry()}, {"QUILLET_PLUGIN", ""}});
-                if (result.exitStatus != 0) ++failures[field];
-            }
-        });
+    const struct {
+        const char *name;
+        const char *hive;  // null: no file
+        bool valuesFirst;
+    } kStarts[] = {
+        {"AllValuesPresent", nullptr, true},
+        {"NoFile", nullptr, false},
+        {"EmptyFile", "", false},
+        {"HeaderOnly", "REGEDIT4\n\n", false},
+    };
+    for (const auto &start : kStarts) {
+        SCOPED_TRACE(start.name);
+        std::remove(registry().c_str());
+        if (start.hive != nullptr) std::ofstream(registry()) << start.hive;
+        if (start.valuesFirst) {
+            ASSERT_EQ(Run(Configure(Markers("start"))).exitStatus, 0);
+        }
+        std::vector<std::thread> owners;
+        std::array<int, kFields> failures{};
+        for (int field = 0; field < kFields; ++field) {
+            owners.emplace_back([&, field] {
+                for (int save = 0; save < kSaves; ++save) {
+                    const std::string setting =
+                        FieldName(field) + "=o" + std::to_string(field) + "s" + std::to_string(save);
+                    if (Run({QUILLET_EDIT_PATH, "--configure", "--set", setting}).exitStatus != 0) ++failures[field];
+                }
+            });
+        }
+        for (std::thread &owner : owners) owner.join();
+        std::array<std::string, kFields> expected;
+        for (int field = 0; field < kFields; ++field) {
+            EXPECT_EQ(failures[field], 0) << field;
+            expected[field] = "o" + std::to_string(field) + "s" + std::to_string(kSaves - 1);
+        }
+        EXPECT_EQ(Listed(), ListOf(expected));
     }
-    for (std::thread &owner : owners) owner.join();
-    std::array<std::string, kFields> expected;
-    for (int field = 0; field < kFields; ++field) {
-        EXPECT_EQ(failures[field], 0) << field;
-        expected[field] = "o" + std::to_string(field) + "s" + std::to_string(kSaves - 1);
-    }
-    EXPECT_EQ(Listed(), ListOf(expected));
+}
+
+// Two first-time saves in turn behind a held lock: the later one, which read
+// the file before the earlier one saved, keeps the earlier one's change.
+TEST_F(SettingsSaving, AFirstTimeSaveWaitingBehindAnotherKeepsItsChange) {
+    const int lock = open((registry() + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    std::thread first([&] { EXPECT_EQ(Run({QUILLET_EDIT_PATH, "--configure", "--set", "1.begin=AAA"}).exitStatus, 0); });
+    std::this_thread::sleep_for(300ms);
+    std::thread second([&] { EXPECT_EQ(Run({QUILLET_EDIT_PATH, "--configure", "--set", "2.begin=BBB"}).exitStatus, 0); });
+    std::this_thread::sleep_for(700ms);
+    close(lock);
+    first.join();
+    second.join();
+    EXPECT_EQ(Listed(), "1. AAA ... \n2. BBB ... */\n3. # ... \n4. <!-- ... -->\n");
 }
 
 }  // namespace

@@ -83,9 +83,9 @@ TEST_F(Settings, RefusedSetsLeaveTheSettingsAlone) {
 // A marker that came into the settings file with a line break in it is
 // said, and no text is changed.
 TEST_F(Settings, MarkerWithALineBreakReadFromTheSettingsChangesNothing) {
-    Set({"1.begin=;"});
+    Set({"1.begin=;", "1.end=x"});
     std::string hive = ReadBytes(registry());
-    const std::string stored = "\"EndRemKind1\"=\"\"";
+    const std::string stored = "\"EndRemKind1\"=\"x\"";
     ASSERT_NE(hive.find(stored), std::string::npos) << hive;
     hive.replace(hive.find(stored), stored.size(), "\"EndRemKind1\"=hex(1):61,0a,62,00");
     const std::string file = folder.Write("hive.reg", hive);

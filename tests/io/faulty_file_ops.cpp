@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include "editor/app/io/file_ops.h"
 
@@ -12,14 +14,30 @@ namespace quillet::testing {
 namespace {
 
 using quillet::app::FileOps;
+using quillet::app::Ops;
 using quillet::app::RealFileOps;
 
 std::vector<Fault> planned;
+struct Planted {
+    FileCall call;
+    int nth;
+    std::function<void()> action;
+};
+std::vector<Planted> planted;
 int counts[static_cast<size_t>(FileCall::Count)];
 
-// Counts the call; true (errno set) when it is to fail.
+// Counts the call, after any action planted before it; true (errno set)
+// when it is to fail.
 bool Fails(FileCall call) {
     const int nth = counts[static_cast<size_t>(call)]++;
+    for (const Planted &plant : planted) {
+        if (plant.call == call && plant.nth == nth) {
+            const FileOps *faulty = &Ops();
+            quillet::app::UseFileOps(nullptr);  // the action's own calls are real
+            plant.action();
+            quillet::app::UseFileOps(faulty);
+        }
+    }
     for (const Fault &fault : planned) {
         if (fault.call == call && fault.nth == nth) {
             errno = fault.error;
@@ -96,10 +114,13 @@ int UnlinkAt(int folder, const char *name, int flags) {
     return Fails(FileCall::UnlinkAt) ? -1 : Real().unlinkat(folder, name, flags);
 }
 int Close(int fd) { return Real().close(fd); }
+int SetLease(int fd, int type) { return Fails(FileCall::SetLease) ? -1 : Real().setLease(fd, type); }
+int GetLease(int fd) { return Fails(FileCall::GetLease) ? -1 : Real().getLease(fd); }
 
 const FileOps kFaulty = {OpenAt,   Fstat,     FstatAt,  Flock,    Read,    Fchown,
                          Fchmod,   ListXattr, GetXattr, SetXattr, RemoveXattr,
-                         Fsync,    LinkAt,    RenameAt, UnlinkAt, Close,   WriteStream};
+                         Fsync,    LinkAt,    RenameAt, UnlinkAt, Close,   SetLease,
+                         GetLease, WriteStream};
 
 }  // namespace
 
@@ -109,8 +130,13 @@ void InjectFaults(const std::vector<Fault> &faults) {
     quillet::app::UseFileOps(&kFaulty);
 }
 
+void PlantBefore(FileCall call, int nth, std::function<void()> action) {
+    planted.push_back({call, nth, std::move(action)});
+}
+
 void ClearFaults() {
     planned.clear();
+    planted.clear();
     quillet::app::UseFileOps(nullptr);
 }
 

@@ -1,15 +1,16 @@
 #pragma once
 // A file layer that fails chosen calls: the nth call of a kind gives -1 (or
 // a null stream, or a short write) with a chosen errno; every other call is
-// the real one. Used by the file-layer tests and the save-path fuzz target.
+// the real one; actions can be planted between calls. Used by the file-layer tests and the save-path fuzz target.
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace quillet::testing {
 
 enum class FileCall {
     OpenAt, Fstat, FstatAt, Flock, Read, Fchown, Fchmod, ListXattr, GetXattr, SetXattr,
-    RemoveXattr, Fsync, LinkAt, RenameAt, UnlinkAt, WriteStream, StreamWrite, Count
+    RemoveXattr, Fsync, LinkAt, RenameAt, UnlinkAt, WriteStream, StreamWrite, SetLease, GetLease, Count
 };
 
 struct Fault {
@@ -20,7 +21,10 @@ struct Fault {
 
 // Puts the faulty layer in place with these faults and zeroed counts.
 void InjectFaults(const std::vector<Fault> &faults);
-// The real layer again.
+// Runs `action` just before the nth call of a kind (after InjectFaults),
+// as another program would between two of our calls.
+void PlantBefore(FileCall call, int nth, std::function<void()> action);
+// The real layer again, nothing planted.
 void ClearFaults();
 int CallsMade(FileCall call);
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <stdexcept>
@@ -60,9 +61,8 @@ const Fault kReplacementFaults[] = {
     {FileCall::GetXattr, 0, EIO},
     {FileCall::SetXattr, 0, EPERM},
     {FileCall::Fsync, 0, EIO},
-    {FileCall::FstatAt, 2, ENOENT},     // the name seen before the rename
     {FileCall::LinkAt, 0, ENOSPC},      // the temporary name
-    {FileCall::RenameAt, 0, EXDEV},
+    {FileCall::RenameAt, 0, EXDEV},     // the exchange
 };
 
 TEST_P(FileLayerFaults, AFailedReplacementLeavesTheFileAsItWas) {
@@ -99,7 +99,7 @@ std::string FaultName(const ::testing::TestParamInfo<Fault> &info) {
     static const char *const kNames[] = {"OpenAt",   "Fstat",       "FstatAt", "Flock",     "Read",
                                          "Fchown",   "Fchmod",      "ListXattr", "GetXattr", "SetXattr",
                                          "RemoveXattr", "Fsync",    "LinkAt",  "RenameAt",  "UnlinkAt",
-                                         "WriteStream", "StreamWrite"};
+                                         "WriteStream", "StreamWrite", "SetLease", "GetLease"};
     return std::string(kNames[static_cast<int>(info.param.call)]) + std::to_string(info.param.nth);
 }
 
@@ -123,6 +123,32 @@ TEST(FileLayer, WithoutUnnamedFilesAFailedReplacementRemovesItsTemporaryFile) {
     EditInPlace(file, [](const OpenedFile &, quillet::editor::ByteBuffer) { return Writes("new\n"); });
     ClearFaults();
     EXPECT_EQ(ReadBytes(file), "new\n");
+    EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"text"});
+}
+
+// A folder this user may not write to is named as the problem, for a file
+// there and for a new one.
+TEST(FileLayer, AFolderThatCannotBeWrittenIsNamed) {
+    ScratchFolder folder;
+    const std::string file = folder.Write("text", "old\n");
+    const std::string expected = ": the folder " + folder.path().string() + " cannot be written: " + std::strerror(EACCES);
+    InjectFaults({{FileCall::OpenAt, 3, EACCES}});
+    try {
+        EditInPlace(file, [](const OpenedFile &, quillet::editor::ByteBuffer) { return Writes("new\n"); });
+        ADD_FAILURE() << "no failure reported";
+    } catch (const CommandError &error) {
+        EXPECT_EQ(std::string(error.what()), "cannot write " + file + expected);
+    }
+    const std::string fresh = (folder.path() / "new.txt").string();
+    InjectFaults({{FileCall::OpenAt, 1, EACCES}});  // after the folder
+    try {
+        ReplaceContent(OpenFolderFor(fresh), Writes("new\n"));
+        ADD_FAILURE() << "no failure reported";
+    } catch (const CommandError &error) {
+        EXPECT_EQ(std::string(error.what()), "cannot write " + fresh + expected);
+    }
+    ClearFaults();
+    EXPECT_EQ(ReadBytes(file), "old\n");
     EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"text"});
 }
 

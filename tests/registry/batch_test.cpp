@@ -1,5 +1,5 @@
 // Batches: writes land as one replacement at the commit, holding only what
-// changed; reads inside come from the snapshot taken at the start; dialogs
+// changed (and no value first made holding a text a dialog left as shown); reads inside come from the snapshot taken at the start; dialogs
 // saving at once keep each other's changes; a kill leaves all old values or
 // all new ones.
 #include <signal.h>
@@ -66,6 +66,38 @@ TEST_F(BatchTest, ValuesWrittenBackAsReadAreNoChange) {
     ASSERT_TRUE(WriteValues(ReadValues()));
     EXPECT_EQ(QuilletRegistryCommitBatch(), 1);
     EXPECT_EQ(HiveInode(), inode) << "a batch that changes nothing does not rewrite the file";
+}
+
+// A first save writes back the texts its dialog showed unchanged: values
+// not yet stored that would hold one of them are left out, so another
+// process's save of those values meanwhile survives; values already stored
+// and values given other texts are written.
+TEST_F(BatchTest, NewValuesHoldingTextsLeftUnchangedAreNotWritten) {
+    {
+        standin_test::OpenKey key;
+        ASSERT_EQ(standin_test::Create(HKEY_CURRENT_USER, kKeyPath, &key.key), ERROR_SUCCESS);
+        ASSERT_EQ(standin_test::SetText(key.key, ValueName(3).c_str(), "stored"), ERROR_SUCCESS);
+    }
+    QuilletRegistryBeginBatch();
+    ValueSet mine = Set("shown");
+    mine[0] = "changed";
+    ASSERT_EQ(WaitForExit(Spawn([] {
+                  QuilletRegistryAbortBatch();  // the parent's, not this process's
+                  ValueSet theirs = ReadValues();
+                  theirs[1] = "theirs";
+                  return WriteValues(theirs) ? 0 : 1;
+              })),
+              0);
+    ASSERT_TRUE(WriteValues(mine));
+    const char *const unchanged[] = {"shown1", "shown2", "shown3"};
+    QuilletRegistrySkipNewValuesHolding(unchanged, 3);
+    EXPECT_EQ(QuilletRegistryCommitBatch(), 1);
+    ValueSet expected = Set("shown");
+    expected[0] = "changed";  // not stored before, another text
+    expected[1] = "theirs";   // not stored before, left as shown: theirs kept
+    expected[2] = "";         // not stored before, left as shown, nobody's
+    // [3]: stored before, so written; [4] to [7]: texts not left as shown.
+    EXPECT_EQ(ValuesInFile(HiveText()), expected);
 }
 
 TEST_F(BatchTest, ReadsComeFromTheSnapshotTakenAtTheStart) {

@@ -2,6 +2,8 @@
 // mode, keeps a link in the hive's place and replaces what it leads to, and
 // in a folder others can write trusts no name it did not make.
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,6 +116,78 @@ TEST_F(CommitCareTest, InASharedFolderAnotherUsersLinkIsNotFollowed) {
     ASSERT_EQ(lchown(hive_.c_str(), 0, 0), 0);
     EXPECT_TRUE(Save("followed"));
     EXPECT_EQ(ValuesInFile(ReadFile(elsewhere))[0], "followed");
+}
+
+// A link leads a save only to a file of the link's owner: the superuser's
+// save through a user's link never writes, or makes, a file of its own.
+TEST_F(CommitCareTest, ALinkToAFileOfAnotherOwnerIsNotWrittenThrough) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the superuser to make files of two owners";
+    const std::string rootsFile = folder_ + "/roots.reg";
+    const std::string nobodysFile = folder_ + "/nobodys.reg";
+    const std::string notYetMade = folder_ + "/new.reg";
+    WriteFile(rootsFile, "");
+    ASSERT_EQ(chmod(rootsFile.c_str(), 0600), 0);
+    WriteFile(nobodysFile, "");
+    ASSERT_EQ(chown(nobodysFile.c_str(), kNobody, kNogroup), 0);
+    const struct {
+        const std::string &target;
+        bool written;
+    } kCases[] = {{rootsFile, false}, {notYetMade, false}, {nobodysFile, true}};
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.target);
+        unlink(hive_.c_str());
+        ASSERT_EQ(symlink(c.target.c_str(), hive_.c_str()), 0);
+        ASSERT_EQ(lchown(hive_.c_str(), kNobody, kNogroup), 0);
+        EXPECT_EQ(Save("through the link"), c.written);
+        if (c.written) {
+            EXPECT_EQ(ValuesInFile(ReadFile(c.target))[0], "through the link");
+            EXPECT_EQ(StatusOf(c.target).st_uid, kNobody);
+        } else {
+            EXPECT_EQ(TakenCommitReason(), kHiveLinkToOthersFile);
+            EXPECT_EQ(Exists(c.target) ? ReadFile(c.target) : "", "");
+        }
+    }
+    EXPECT_FALSE(Exists(notYetMade));
+}
+
+// Like an in-place edit: the name gets the new file, and what the other
+// hard links keep is told.
+TEST_F(CommitCareTest, AHardLinkedHiveIsSavedAndTheOtherLinksAreToldOf) {
+    ASSERT_TRUE(Save("before"));
+    QuilletRegistryFailure notice{};
+    EXPECT_EQ(QuilletRegistryTakeFailure(kQuilletRegistryNotice, &notice), 0) << notice.text;
+    const std::string other = folder_ + "/other.reg";
+    ASSERT_EQ(link(hive_.c_str(), other.c_str()), 0);
+    ASSERT_TRUE(Save("after"));
+    ASSERT_EQ(QuilletRegistryTakeFailure(kQuilletRegistryNotice, &notice), 1);
+    EXPECT_EQ(notice.reason, kHiveOtherLinksKeepOld);
+    EXPECT_EQ(std::string(notice.path), hive_);
+    EXPECT_EQ(ValuesInFile(ReadFile(hive_))[0], "after");
+    EXPECT_EQ(ValuesInFile(ReadFile(other))[0], "before");
+}
+
+// The flags chattr sets stay on the file that replaces the hive.
+TEST_F(CommitCareTest, TheHiveKeepsItsInodeFlags) {
+    ASSERT_TRUE(Save("first"));
+    constexpr int kFlags = FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL;
+    const auto flagsOf = [&] {
+        const int fd = open(hive_.c_str(), O_RDONLY | O_CLOEXEC);
+        int flags = -1;
+        if (fd < 0 || ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) flags = -1;
+        if (fd >= 0) close(fd);
+        return flags;
+    };
+    int flags = flagsOf();
+    const int fd = open(hive_.c_str(), O_RDONLY | O_CLOEXEC);
+    flags |= kFlags;
+    const bool settable = flags >= 0 && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    if (!settable) GTEST_SKIP() << "the file system here takes no such flags";
+    ASSERT_TRUE(Save("second"));
+    EXPECT_EQ(flagsOf() & kFlags, kFlags);
+    QuilletRegistryFailure notice{};
+    EXPECT_EQ(QuilletRegistryTakeFailure(kQuilletRegistryNotice, &notice), 0) << notice.text;
+    EXPECT_EQ(ValuesInFile(ReadFile(hive_))[0], "second");
 }
 
 TEST_F(CommitCareTest, ALockFileThatIsALinkIsRefusedAndNothingMadeWhereItLeads) {

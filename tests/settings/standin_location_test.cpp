@@ -35,6 +35,8 @@ TEST_F(StandinLocationTest, TheFirstSetVariableNamesThePlace) {
         {"", "/x", "/h", "/x/quillet/registry.reg"},
         {nullptr, "/x", "/h", "/x/quillet/registry.reg"},
         {nullptr, "", "/h", "/h/.config/quillet/registry.reg"},
+        {nullptr, "config", "/h", "/h/.config/quillet/registry.reg"},  // relative: ignored
+        {nullptr, "./x", nullptr, std::nullopt},
         {nullptr, nullptr, "/h", "/h/.config/quillet/registry.reg"},
         {nullptr, nullptr, "", std::nullopt},
         {nullptr, nullptr, nullptr, std::nullopt},

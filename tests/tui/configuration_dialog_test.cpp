@@ -157,6 +157,9 @@ TEST_F(ConfigurationDialog, OnItsOwnASaveThatFailsEndsWithAMessageAndStatusTwo) 
     { std::ofstream(registry()) << "REGEDIT9\n"; }
     Open("--configure");
     terminal->WaitFor("Quillet Configuration");
+    // A change to save: a dialog closed unchanged writes nothing.
+    terminal->Keys({"M-2"});
+    terminal->Type("X");
     terminal->Keys({"M-o"});
     const std::string screen = terminal->WaitFor("quillet-edit exited with 2");
     EXPECT_NE(screen.find("quillet-edit: settings not saved to"), std::string::npos) << screen;

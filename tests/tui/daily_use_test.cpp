@@ -258,13 +258,15 @@ TEST_F(TerminalEditor, SaveAsWritesAnotherFileAndGoesOnWithIt) {
 TEST_F(TerminalEditor, AFailedSaveOffersSaveAs) {
     const std::string nowhere = (folder.path() / "no-such-folder" / "new.c").string();
     Open("'" + nowhere + "'");
-    terminal->WaitFor("new file");
+    terminal->WaitFor("new file, but its folder does not exist");
     terminal->Type("kept");
     terminal->Keys({"Escape"});
     terminal->WaitFor("Save changes?");
     terminal->Keys({"y"});
     const std::string offered = terminal->WaitFor("Save the text as");
-    EXPECT_NE(offered.find("No such file or directory"), std::string::npos) << offered;
+    // The cause comes after the long path: the bottom line keeps its start.
+    EXPECT_NE(offered.find("cannot write " + nowhere + ": the folder "), std::string::npos)
+        << offered;
     // The field holds the failed path: its folder part is replaced.
     terminal->Keys(std::vector<std::string>(std::string("no-such-folder/new.c").size(), "BSpace"));
     terminal->Type("saved.c");

@@ -2,8 +2,11 @@
 // changed on disk since it was opened is replaced only after a yes (without
 // one, a read-only file's text may be saved elsewhere), and what is not a
 // regular file is not opened for editing.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -104,6 +107,67 @@ TEST_F(TerminalEditor, WhatIsNotARegularFileIsNotOpened) {
         lstat(node.c_str(), &status);
         EXPECT_FALSE(S_ISREG(status.st_mode)) << node;
     }
+}
+
+// The save writes the file that was opened: a name that now leads elsewhere
+// is said as it is, and the text may go under another name.
+TEST_F(TerminalEditor, ALinkPlantedInTheFilesPlaceIsNotWrittenThrough) {
+    const std::string original = ReadBytes(file);
+    const std::string victim = folder.Write("victim", "someone else's\n");
+    OpenSample();
+    terminal->Type("!");
+    terminal->WaitFor("  1 !/* A small");
+    std::filesystem::rename(file, file + ".old");
+    std::filesystem::create_symlink(victim, file);
+    terminal->Keys({"F2"});
+    terminal->WaitFor("sample.c is now a link to " + victim + ": save the text under another name");
+    terminal->WaitFor("Save the text as");
+    terminal->Keys({"Escape"});
+    terminal->WaitFor("not saved");
+    EXPECT_EQ(ReadBytes(victim), "someone else's\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(ReadBytes(file + ".old"), original);
+}
+
+TEST_F(TerminalEditor, SavingAFileDeletedOnDiskAsksFirst) {
+    const std::string original = ReadBytes(file);
+    OpenSample();
+    terminal->Type("!");
+    terminal->WaitFor("  1 !/* A small");
+    std::filesystem::remove(file);
+    terminal->Keys({"F2"});
+    terminal->WaitFor("sample.c was deleted on disk since it was opened. Save it again? (y/n)");
+    terminal->Keys({"n"});
+    terminal->WaitFor("not saved");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    terminal->Keys({"F2"});
+    terminal->WaitFor("was deleted on disk since it was opened");
+    terminal->Keys({"y"});
+    terminal->WaitFor("saved");
+    EXPECT_EQ(ReadBytes(file), "!" + original);
+}
+
+// Waiting for another program's lock is shown and can be given up; what is
+// typed meanwhile goes nowhere.
+TEST_F(TerminalEditor, ASaveWaitingForALockSaysSoAndEscGivesUp) {
+    const std::string original = ReadBytes(file);
+    OpenSample();
+    terminal->Type("!");
+    terminal->WaitFor("  1 !/* A small");
+    const int lock = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    terminal->Keys({"F2"});
+    terminal->WaitFor("sample.c is locked by another program: waiting (Esc gives up)");
+    terminal->Type("typed");
+    terminal->Keys({"Escape"});
+    terminal->WaitFor("sample.c is locked by another program: not saved");
+    close(lock);
+    terminal->Type("?");
+    terminal->WaitFor("  1 !?/* A small");
+    terminal->Keys({"F2"});
+    terminal->WaitFor("saved");
+    EXPECT_EQ(ReadBytes(file), "!?" + original);
 }
 
 }  // namespace

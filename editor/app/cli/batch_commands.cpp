@@ -11,6 +11,7 @@
 #include "editor/app/cli/kind_names.h"
 #include "editor/app/cli/stream_commenting.h"
 #include "editor/app/command_error.h"
+#include "editor/app/io/backup_names.h"
 #include "editor/app/io/file_replacement.h"
 #include "editor/app/io/in_place.h"
 
@@ -33,10 +34,6 @@ std::string OneLine(const std::string &label) {
         }
     }
     return shown;
-}
-
-void WarnOf(const SettingsOutcome &outcome) {
-    if (outcome.readWarning) ReportWarning(outcome.readWarning->full);
 }
 
 // An editor with no text, for showing the menu alone.
@@ -97,7 +94,7 @@ void Print(PluginHost &host, const Options &options, InputFiles &input, const st
 std::vector<std::string> MenuLabels(PluginHost &host) {
     NoText noText;
     CommandLineAnswers answers;
-    WarnOf(host.OpenFromEditor(noText, answers, kFirstCommand));
+    ReportWarningsOf(host.OpenFromEditor(noText, answers, kFirstCommand));
     if (!answers.menuLabels()) throw CommandError("the plug-in showed no menu");
     return *answers.menuLabels();
 }
@@ -142,6 +139,11 @@ void CommentInPlace(PluginHost &host, const Options &options, const std::string 
 }  // namespace
 
 void ReportWarning(const std::string &message) { ReportError("warning: " + message); }
+
+void ReportWarningsOf(const SettingsOutcome &outcome) {
+    for (const auto &warning : {outcome.readWarning, outcome.saveWarning})
+        if (warning) ReportWarning(warning->full);
+}
 
 void ReportError(const std::string &message) {
     // One line, whatever the names in it hold.
@@ -190,6 +192,11 @@ int CommentFiles(PluginHost &host, const Options &options) {
               lastByte);
         return failed ? kExitFailure : 0;
     }
+    if (options.inPlace && !options.backupSuffix.empty()) {
+        std::vector<BackupOf> edits;
+        for (const std::string &file : files) edits.push_back({file, BackupPath(file, options.backupSuffix)});
+        RefuseCollidingBackups(edits);
+    }
     // Each file on its own: one that fails is reported and the rest go on.
     for (const std::string &file : files) {
         const std::string prefix = files.size() > 1 ? ShownName(file) + ": " : std::string();
@@ -233,7 +240,7 @@ void AnswerConfiguration(PluginHost &host, const std::vector<MarkerSetting> &set
     const SettingsOutcome outcome = host.Configure(answers, kFirstCommand);
     // A failed save is said in one line; it also tells of a hive not read.
     if (outcome.saveFailure) throw CommandError(outcome.saveFailure->full);
-    WarnOf(outcome);
+    ReportWarningsOf(outcome);
     if (!answers.dialogAnswered()) throw CommandError("the plug-in showed no dialog");
 }
 

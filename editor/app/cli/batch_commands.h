@@ -22,6 +22,8 @@ void ListMenuItems(PluginHost &host, std::FILE *out);
 void ReportError(const std::string &message);
 // The same, as "quillet-edit: warning: MESSAGE".
 void ReportWarning(const std::string &message);
+// The warnings of a plug-in call's settings (read or saved), each so.
+void ReportWarningsOf(const SettingsOutcome &outcome);
 // --set: fills the configuration dialog's fields and presses Ok.
 void AnswerConfiguration(PluginHost &host, const std::vector<MarkerSetting> &settings);
 

@@ -60,8 +60,7 @@ void Walk(PluginHost &host, const Options &options, streaming::StreamEditor &edi
           CommentingRun &run) {
     CommandLineAnswers answers;
     answers.AnswerMenuWith(*options.kind - 1);
-    const SettingsOutcome outcome = host.OpenFromEditor(editor, answers, kFirstCommand);
-    if (outcome.readWarning) ReportWarning(outcome.readWarning->full);
+    ReportWarningsOf(host.OpenFromEditor(editor, answers, kFirstCommand));
     editor.RaiseFailure();
     if (!answers.menuLabels()) throw CommandError("the plug-in showed no menu");
     const auto &labels = *answers.menuLabels();

@@ -1,5 +1,11 @@
 #include "editor/app/host/plugin_host.h"
 
+#include <string>
+#include <vector>
+
+#include "editor/app/host/unchanged_fields.h"
+#include "platform/registry/registry_host.h"
+
 namespace quillet::app {
 
 SettingsOutcome PluginHost::Finish(SettingsBatch &batch) {
@@ -30,9 +36,15 @@ SettingsOutcome PluginHost::OpenFromEditor(hosting::EditorCommands &editor, host
     return Finish(batch);
 }
 
+// Only what the dialog changed is saved, whatever the hive held before.
 SettingsOutcome PluginHost::Configure(hosting::HostUi &ui, int item) {
     SettingsBatch batch;
-    host_.Configure(ui, item);
+    UnchangedFields watched(ui);
+    host_.Configure(watched, item);
+    std::vector<const char *> texts;
+    const std::vector<std::string> unchanged = watched.Texts();
+    for (const std::string &text : unchanged) texts.push_back(text.c_str());
+    QuilletRegistrySkipNewValuesHolding(texts.data(), texts.size());
     return Finish(batch);
 }
 

@@ -26,6 +26,7 @@ SettingsBatch::SettingsBatch() {
     QuilletRegistryFailure stale{};
     QuilletRegistryTakeFailure(kQuilletRegistryRead, &stale);
     QuilletRegistryTakeFailure(kQuilletRegistryCommit, &stale);
+    QuilletRegistryTakeFailure(kQuilletRegistryNotice, &stale);
     QuilletRegistryBeginBatch();
 }
 
@@ -41,6 +42,7 @@ SettingsOutcome SettingsBatch::Commit() {
                                 "; using the built-in markers");
     outcome.saveFailure =
         Taken(kQuilletRegistryCommit, "settings not saved to", "settings not saved to", "");
+    outcome.saveWarning = Taken(kQuilletRegistryNotice, "settings saved to", "settings saved to", "");
     return outcome;
 }
 

@@ -20,6 +20,8 @@ struct SettingsOutcome {
     std::optional<SettingsProblem> readWarning;
     // The changes made in the call were not saved.
     std::optional<SettingsProblem> saveFailure;
+    // They were, but not all about the file was kept.
+    std::optional<SettingsProblem> saveWarning;
 };
 
 class SettingsBatch {

@@ -19,11 +19,13 @@ int FstatAt(int folder, const char *name, struct stat *status, int flags) {
     return ::fstatat(folder, name, status, flags);
 }
 std::FILE *WriteStream(int fd) { return ::fdopen(fd, "wb"); }
+int SetLease(int fd, int type) { return ::fcntl(fd, F_SETLEASE, type); }
+int GetLease(int fd) { return ::fcntl(fd, F_GETLEASE); }
 
 const FileOps kReal = {OpenAt,       ::fstat,     FstatAt,    ::flock,     ::read,
                        ::fchown,     ::fchmod,    ::flistxattr, ::fgetxattr, ::fsetxattr, ::fremovexattr,
                        ::fsync,      ::linkat,    ::renameat2, ::unlinkat, ::close,
-                       WriteStream};
+                       SetLease,     GetLease,    WriteStream};
 
 const FileOps *active = &kReal;
 

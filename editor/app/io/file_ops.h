@@ -28,6 +28,9 @@ struct FileOps {
                      unsigned flags);
     int (*unlinkat)(int folder, const char *name, int flags);
     int (*close)(int fd);
+    // fcntl's F_SETLEASE and F_GETLEASE.
+    int (*setLease)(int fd, int type);
+    int (*getLease)(int fd);
     // A buffered stream writing to `fd`, which it closes when closed.
     std::FILE *(*writeStream)(int fd);
 };

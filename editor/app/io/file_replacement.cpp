@@ -2,10 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -13,6 +16,7 @@
 #include "editor/app/command_error.h"
 #include "editor/app/io/file_ops.h"
 #include "editor/app/io/unique_fd.h"
+#include "platform/inode_flags.h"
 
 namespace quillet::app {
 namespace {
@@ -26,17 +30,36 @@ constexpr const char *kAccessAcl = "system.posix_acl_access";
     throw CommandError("cannot write " + name + ": " + std::strerror(error));
 }
 
+constexpr size_t kSuffixLength = 8;
+constexpr char kSuffixLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// ".NAME.quillet-tmp-": a name too long to fit whole keeps its start and a
+// hash of all of it, so that no two files share a prefix.
 std::string TemporaryPrefix(const std::string &name) {
     std::string prefix(".");
-    prefix.append(name, 0, kNameRoom);
+    if (name.size() <= kNameRoom) {
+        prefix += name;
+    } else {
+        std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+        for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+        prefix.append(name, 0, kNameRoom - 16).append("~").append(hex);  // longer than any whole name
+    }
     prefix.append(kTemporaryMark);
     return prefix;
 }
 
+// A temporary name of ours for `name`: its prefix and a suffix of our kind.
+bool IsTemporaryOf(const char *entry, const std::string &prefix) {
+    if (std::strncmp(entry, prefix.c_str(), prefix.size()) != 0) return false;
+    const char *suffix = entry + prefix.size();
+    return std::strlen(suffix) == kSuffixLength &&
+           std::strspn(suffix, kSuffixLetters) == kSuffixLength;
+}
+
 std::string RandomSuffix() {
-    static constexpr char kLetters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char bytes[8] = {};
+    unsigned char bytes[kSuffixLength] = {};
     if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
         // Without the entropy source the names only need to differ.
         static unsigned counter = 0;
@@ -44,7 +67,7 @@ std::string RandomSuffix() {
         std::memcpy(bytes, &seed, sizeof seed);
     }
     std::string suffix;
-    for (const unsigned char byte : bytes) suffix += kLetters[byte % (sizeof kLetters - 1)];
+    for (const unsigned char byte : bytes) suffix += kSuffixLetters[byte % (sizeof kSuffixLetters - 1)];
     return suffix;
 }
 
@@ -56,14 +79,14 @@ public:
         if (access("/proc/self/fd", X_OK) == 0) {
             fd_ = UniqueFd(Ops().openat(target.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
             if (fd_.valid()) return;
-            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail(errno);
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) FailInFolder(errno);
         }
         for (int attempt = 0; attempt < kNameAttempts && !fd_.valid(); ++attempt) {
             const std::string name = TemporaryPrefix(target.name) + RandomSuffix();
             fd_ = UniqueFd(Ops().openat(target.folder.get(), name.c_str(),
                                         O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, mode));
             if (fd_.valid()) temporaryName_ = name;
-            else if (errno != EEXIST) Fail(errno);
+            else if (errno != EEXIST) FailInFolder(errno);
         }
         if (!fd_.valid()) Fail(EEXIST);
     }
@@ -75,6 +98,12 @@ public:
 
     int fd() const { return fd_.get(); }
     [[noreturn]] void Fail(int error) const { FailWrite(target_.shownName, error); }
+    // A file that cannot be made in the folder: the folder is the problem.
+    [[noreturn]] void FailInFolder(int error) const {
+        if (error != EACCES && error != EPERM && error != EROFS) Fail(error);
+        throw CommandError("cannot write " + target_.shownName + ": the folder " + target_.folderPath +
+                           " cannot be written: " + std::strerror(error));
+    }
 
     void Write(const ContentWriter &write) {
         const int copy = dup(fd_.get());
@@ -92,31 +121,17 @@ public:
         if (error != 0) Fail(error);
     }
 
-    // Gives the finished file the target's name. `replace`: over the file
-    // there now; otherwise only where no file is.
-    void Publish(bool replace) {
+    // Gives the finished file the target's name where no file is.
+    void PublishNew() {
         const int folder = target_.folder.get();
         const char *name = target_.name.c_str();
         if (!temporaryName_) {
-            const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
-            if (!replace) {
-                if (Ops().linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW) != 0) Fail(errno);
-                return;
-            }
-            // A name of its own first: a link cannot replace a file.
-            for (int attempt = 0; attempt < kNameAttempts && !temporaryName_; ++attempt) {
-                const std::string temporary = TemporaryPrefix(target_.name) + RandomSuffix();
-                if (Ops().linkat(AT_FDCWD, self.c_str(), folder, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                    temporaryName_ = temporary;
-                } else if (errno != EEXIST) {
-                    Fail(errno);
-                }
-            }
-            if (!temporaryName_) Fail(EEXIST);
+            if (Ops().linkat(AT_FDCWD, SelfPath().c_str(), folder, name, AT_SYMLINK_FOLLOW) != 0) Fail(errno);
+            return;
         }
         const char *from = temporaryName_->c_str();
-        if (Ops().renameat2(folder, from, folder, name, replace ? 0 : RENAME_NOREPLACE) != 0) {
-            if (replace || errno != EINVAL) Fail(errno);
+        if (Ops().renameat2(folder, from, folder, name, RENAME_NOREPLACE) != 0) {
+            if (errno != EINVAL) Fail(errno);
             // No RENAME_NOREPLACE here: a link does the same.
             if (Ops().linkat(folder, from, folder, name, 0) != 0) Fail(errno);
             Ops().unlinkat(folder, from, 0);
@@ -124,7 +139,92 @@ public:
         temporaryName_.reset();
     }
 
+    // Renames the finished file over whatever has the target's name.
+    void PublishOver() {
+        Name();
+        if (Ops().renameat2(target_.folder.get(), temporaryName_->c_str(), target_.folder.get(),
+                            target_.name.c_str(), 0) != 0) {
+            Fail(errno);
+        }
+        temporaryName_.reset();
+    }
+
+    // Exchanges the finished file with what the target's name holds, which
+    // lands only when `stillRead` says that is the file read; otherwise the
+    // two are exchanged back and VersionChanged thrown. Without exchanges
+    // (some file systems), the name is checked just before a rename.
+    void PublishInPlaceOf(const std::function<void()> &checkBefore,
+                          const std::function<bool(int folder, const char *name)> &stillRead) {
+        Name();
+        const int folder = target_.folder.get();
+        const char *name = target_.name.c_str();
+        checkBefore();
+        if (Ops().renameat2(folder, temporaryName_->c_str(), folder, name, RENAME_EXCHANGE) != 0) {
+            if (errno != EINVAL) Fail(errno);
+            PublishOver();
+            return;
+        }
+        // The temporary name now holds what was under the file's name.
+        if (stillRead(folder, temporaryName_->c_str())) {
+            Ops().unlinkat(folder, temporaryName_->c_str(), 0);
+            temporaryName_.reset();
+            return;
+        }
+        const bool putBack =
+            Ops().renameat2(folder, temporaryName_->c_str(), folder, name, RENAME_EXCHANGE) == 0;
+        const int error = putBack ? 0 : errno;
+        // A version renamed over the name in between came out instead of
+        // ours: the newer goes back under the name, and neither is ours to
+        // remove.
+        std::optional<bool> ours;
+        for (int look = 0; putBack && !ours && look < 2; ++look) ours = HoldsThisFile(*temporaryName_);
+        if (putBack && !ours) {
+            // Not known whose it is: left for the next edit's clean-up.
+            temporaryName_.reset();
+            throw VersionChanged(target_.shownName + " changed while it was read");
+        }
+        const bool newerCameOut = putBack && !*ours;
+        if (newerCameOut) Ops().renameat2(folder, temporaryName_->c_str(), folder, name, RENAME_EXCHANGE);
+        if (!putBack || newerCameOut) {
+            const std::string other = *temporaryName_;
+            temporaryName_.reset();
+            throw CommandError("cannot write " + target_.shownName +
+                               ": another program changed it meanwhile, and its version could not be put back" +
+                               (putBack ? std::string() : " (" + std::string(std::strerror(error)) + ")") +
+                               ": it is under " + other);
+        }
+        throw VersionChanged(target_.shownName + " changed while it was read");
+    }
+
 private:
+    // Whether `name` holds the new file; none when that cannot be seen.
+    std::optional<bool> HoldsThisFile(const std::string &name) const {
+        struct stat mine {};
+        struct stat there {};
+        if (Ops().fstat(fd_.get(), &mine) != 0 ||
+            Ops().fstatat(target_.folder.get(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
+            return std::nullopt;
+        }
+        return mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
+    }
+
+    std::string SelfPath() const { return "/proc/self/fd/" + std::to_string(fd_.get()); }
+
+    // A name of its own for an unnamed file: a link cannot replace a file.
+    void Name() {
+        if (temporaryName_) return;
+        for (int attempt = 0; attempt < kNameAttempts && !temporaryName_; ++attempt) {
+            const std::string temporary = TemporaryPrefix(target_.name) + RandomSuffix();
+            if (Ops().linkat(AT_FDCWD, SelfPath().c_str(), target_.folder.get(), temporary.c_str(),
+                             AT_SYMLINK_FOLLOW) == 0) {
+                temporaryName_ = temporary;
+            } else if (errno != EEXIST) {
+                Fail(errno);
+            }
+        }
+        if (!temporaryName_) Fail(EEXIST);
+    }
+
     const OpenedFile &target_;
     UniqueFd fd_;
     std::optional<std::string> temporaryName_;
@@ -185,6 +285,15 @@ void CopyXattrs(int from, int to, const std::string &shownName) {
     if (copied.count(kAccessAcl) == 0) Ops().fremovexattr(to, kAccessAcl);
 }
 
+// The inode flags of `from` onto `to`; those that do not take are warned of.
+void KeepInodeFlagsOf(int from, int to, const std::string &shownName, std::vector<std::string> &warnings) {
+    char lost[kInodeFlagCount + 1];
+    KeepInodeFlags(from, to, lost);
+    if (lost[0] != '\0') {
+        warnings.push_back("the attributes +" + std::string(lost) + " (chattr) of " + shownName + " could not be kept");
+    }
+}
+
 std::string Octal(mode_t mode) {
     char text[8];
     std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
@@ -215,6 +324,29 @@ void KeepOwnerAndMode(const NewFile &file, const struct stat &old, const std::st
     }
 }
 
+// Throws VersionChanged unless `file`, and its name, are as they were when
+// it was opened.
+void CheckStillAsRead(const OpenedFile &file) {
+    struct stat now {};
+    if (Ops().fstat(file.file.get(), &now) != 0) FailWrite(file.shownName, errno);
+    if (!Untouched(file.status, now) || !LeaseStillHeld(file)) {
+        throw VersionChanged(file.shownName + " changed while it was read");
+    }
+    if (!NameStillRefersTo(file.folder.get(), file.name, file.status)) {
+        throw VersionChanged("cannot write " + file.shownName + ": another program replaced it meanwhile");
+    }
+}
+
+// `name` holds the file read, unchanged (its change time moves with the
+// exchange itself), and nobody opened it to write meanwhile.
+bool HoldsTheFileRead(const OpenedFile &file, int folder, const char *name) {
+    struct stat there {};
+    struct stat now {};
+    return Ops().fstatat(folder, name, &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+           SameVersion(there, file.status) && Ops().fstat(file.file.get(), &now) == 0 &&
+           SameVersion(now, file.status) && LeaseStillHeld(file);
+}
+
 // What the new file may take the place of.
 enum class Over { TheFileRead, Anything, Nothing };
 
@@ -228,15 +360,18 @@ Replacement WriteNewFile(const OpenedFile &destination, const OpenedFile *like, 
     if (like != nullptr) {
         KeepOwnerAndMode(created, like->status, destination.shownName, result.warnings);
         CopyXattrs(like->file.get(), created.fd(), destination.shownName);
+        KeepInodeFlagsOf(like->file.get(), created.fd(), destination.shownName, result.warnings);
     }
     if (Ops().fsync(created.fd()) != 0) created.Fail(errno);
     if (Ops().fstat(created.fd(), &result.written) != 0) created.Fail(errno);
-    if (over == Over::TheFileRead &&
-        !NameStillRefersTo(destination.folder.get(), destination.name, destination.status)) {
-        throw CommandError("cannot write " + destination.shownName +
-                           ": another program replaced it meanwhile; it is left as that program made it");
+    switch (over) {
+    case Over::Nothing: created.PublishNew(); break;
+    case Over::Anything: created.PublishOver(); break;
+    case Over::TheFileRead: created.PublishInPlaceOf(
+        [&] { CheckStillAsRead(destination); },
+        [&](int folder, const char *name) { return HoldsTheFileRead(destination, folder, name); });
+        break;
     }
-    created.Publish(over != Over::Nothing);
     // Makes the rename itself durable; a folder that cannot be synced is no
     // reason to report the write as failed.
     Ops().fsync(destination.folder.get());
@@ -250,7 +385,7 @@ Replacement ReplaceContent(const OpenedFile &file, const ContentWriter &write) {
     Replacement result = WriteNewFile(file, &file, Over::TheFileRead, write);
     if (file.status.st_nlink > 1) {
         const auto others = static_cast<unsigned long>(file.status.st_nlink - 1);
-        result.warnings.push_back(file.shownName + " had " + std::to_string(others) +
+        result.warnings.push_back(file.filePath + " had " + std::to_string(others) +
                                   (others == 1 ? " other hard link" : " other hard links") +
                                   ": the new text is under this name only, the others keep the old text");
     }
@@ -260,8 +395,18 @@ Replacement ReplaceContent(const OpenedFile &file, const ContentWriter &write) {
 Replacement WriteBackup(const std::string &path, const OpenedFile &original,
                         const ContentWriter &write) {
     const OpenedFile backup = OpenFolderFor(path);
-    // The original's lock keeps other edits, and their backups, waiting.
-    RemoveStaleTemporaries(backup.folder.get(), backup.name);
+    // Stale temporaries of an earlier backup go only under that backup's
+    // lock: an edit of it as a file of its own may be writing one.
+    struct stat seen {};
+    UniqueFd earlier;
+    if (Ops().fstatat(backup.folder.get(), backup.name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(seen.st_mode)) {
+        earlier = UniqueFd(Ops().openat(backup.folder.get(), backup.name.c_str(),
+                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    }
+    if (earlier.valid() && Ops().flock(earlier.get(), LOCK_EX | LOCK_NB) == 0) {
+        RemoveStaleTemporaries(backup.folder.get(), backup.name);
+    }
     return WriteNewFile(backup, &original, Over::Anything, write);
 }
 
@@ -276,7 +421,7 @@ void RemoveStaleTemporaries(int folder, const std::string &name) {
     const std::string prefix = TemporaryPrefix(name);
     const uid_t self = geteuid();
     while (const dirent *entry = readdir(entries)) {
-        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+        if (!IsTemporaryOf(entry->d_name, prefix)) continue;
         struct stat status {};
         if (Ops().fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
         // Only regular files of this user: nobody else's, nothing else.

@@ -4,9 +4,10 @@
 // unnamed file (O_TMPFILE) in the same folder, which gets the old file's
 // owner and group, then its mode (setuid, setgid and sticky bits included),
 // then its extended attributes (ACLs included); it is forced to disk, given
-// a name and renamed over the file, once the name is seen to still refer to
-// the file that was read. A kill at any moment leaves at most a complete
-// temporary file, which the next replacement of that file removes.
+// a name and exchanged with the file under its name, which must still hold
+// the file that was read, unchanged; otherwise it is exchanged back. A kill
+// at any moment leaves at most a complete temporary file, which the next
+// replacement of that file removes.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -14,9 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "editor/app/command_error.h"
 #include "editor/app/io/opened_file.h"
 
 namespace quillet::app {
+
+// The file was changed or replaced by another program after it was opened:
+// nothing was published, and the edit may be made again from the new text.
+class VersionChanged : public CommandError {
+public:
+    using CommandError::CommandError;
+};
 
 // Fills the new file; false on a write error (errno set).
 using ContentWriter = std::function<bool(std::FILE *)>;
@@ -28,7 +37,9 @@ struct Replacement {
 
 // Replaces `file` (opened by OpenRegularFile, locked) or, when it does not
 // exist, makes it with the mode a new file gets, never over a file that
-// appeared meanwhile. Throws CommandError with the old file as it was.
+// appeared meanwhile. Throws CommandError with the old file as it was;
+// VersionChanged when the file was written, truncated or replaced since it
+// was opened.
 Replacement ReplaceContent(const OpenedFile &file, const ContentWriter &write);
 
 // Writes a copy of `original` (opened by OpenRegularFile) at `path`, with

@@ -1,63 +1,56 @@
 #include "editor/app/io/in_place.h"
 
-#include <cerrno>
-#include <cstring>
-#include <exception>
+#include <chrono>
+#include <thread>
 
-#include "editor/app/command_error.h"
 #include "editor/app/io/bounded_read.h"
-#include "editor/app/io/file_ops.h"
 #include "editor/app/io/opened_file.h"
 
 namespace quillet::app {
-
-Replacement EditInPlace(
-    const std::string &path,
-    const std::function<ContentWriter(const OpenedFile &, editor::ByteBuffer)> &edit) {
-    const OpenedFile file = OpenRegularFile(path, Locking::Exclusive);
-    RemoveStaleTemporaries(file.folder.get(), file.name);
-    const ContentWriter write = edit(file, ReadAllBytes(file.file.get(), file.status, path));
-    return ReplaceContent(file, write);
-}
-
 namespace {
 
-bool SameStatus(const struct stat &a, const struct stat &b) {
-    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
-           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+// Opens and locks `path` and replaces it with what `replace` makes of it;
+// a version changed meanwhile is opened and edited again, until the lock's
+// time limit.
+Replacement EditEachVersion(const std::string &path,
+                            const std::function<Replacement(const OpenedFile &)> &replace) {
+    const LockWait wait;
+    const IgnoringLeaseBreaks leaseBreaks;
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        OpenedFile file = OpenRegularFile(path, Locking::Exclusive, wait);
+        RemoveStaleTemporaries(file.folder.get(), file.name);
+        try {
+            // A program that has the file open to write may write on after
+            // it was read: its turn first.
+            if (TakeReadLease(file) == Lease::OthersWriting) {
+                throw VersionChanged(path + " is being written by another program");
+            }
+            return replace(file);
+        } catch (const VersionChanged &) {
+            if (std::chrono::steady_clock::now() >= wait.deadline) throw;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+    }
 }
 
 }  // namespace
 
-Replacement EditInPlaceStreamed(
+Replacement EditInPlace(
     const std::string &path,
-    const std::function<bool(const OpenedFile &file, std::FILE *out)> &edit) {
-    const OpenedFile file = OpenRegularFile(path, Locking::Exclusive);
-    RemoveStaleTemporaries(file.folder.get(), file.name);
-    // What `edit` throws is raised once the layer has dropped the new file.
-    std::exception_ptr failure;
-    const auto write = [&](std::FILE *out) {
-        try {
-            if (!edit(file, out)) return false;
-            struct stat now {};
-            if (Ops().fstat(file.file.get(), &now) != 0) {
-                throw CommandError("cannot read " + path + ": " + std::strerror(errno));
-            }
-            if (!SameStatus(now, file.status)) throw CommandError(path + " changed while it was read");
-            return true;
-        } catch (...) {
-            failure = std::current_exception();
-            errno = EIO;
-            return false;
-        }
-    };
-    try {
+    const std::function<ContentWriter(const OpenedFile &, editor::ByteBuffer)> &edit) {
+    return EditEachVersion(path, [&](const OpenedFile &file) {
+        const ContentWriter write = edit(file, ReadAllBytes(file.file.get(), file.status, path));
         return ReplaceContent(file, write);
-    } catch (const CommandError &) {
-        if (failure) std::rethrow_exception(failure);
-        throw;
-    }
+    });
+}
+
+Replacement EditInPlaceStreamed(const std::string &path,
+                                const std::function<bool(const OpenedFile &file, std::FILE *out)> &edit) {
+    return EditEachVersion(path, [&](const OpenedFile &file) {
+        return ReplaceContent(file, [&](std::FILE *out) { return edit(file, out); });
+    });
 }
 
 }  // namespace quillet::app

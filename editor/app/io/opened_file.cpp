@@ -17,11 +17,9 @@
 namespace quillet::app {
 namespace {
 
-// Renames by other programs between looking and opening are retried this
-// many times before giving up.
+// Links made and unmade by other programs between looking and opening are
+// retried this many times before giving up.
 constexpr int kOpenAttempts = 8;
-// Another quillet-edit holding the lock is waited for this long.
-constexpr auto kLockWait = std::chrono::seconds(60);
 
 [[noreturn]] void Fail(const std::string &name, int error) {
     throw CommandError("cannot read " + name + ": " + std::strerror(error));
@@ -50,30 +48,43 @@ Location Split(const std::string &path, const std::string &shownName) {
     return where;
 }
 
-UniqueFd OpenFolder(const std::string &folder, const std::string &shownName) {
+UniqueFd OpenFolder(const std::string &folder, const std::string &shownName, const char *verb) {
     UniqueFd fd(Ops().openat(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-    if (!fd.valid()) Fail(shownName, errno);
-    return fd;
+    if (fd.valid()) return fd;
+    const int error = errno;
+    if (error == ENOENT) {
+        throw CommandError(std::string("cannot ") + verb + " " + shownName + ": the folder " + folder +
+                           " does not exist");
+    }
+    throw CommandError(std::string("cannot ") + verb + " " + shownName + ": the folder " + folder + ": " +
+                       std::strerror(error));
 }
 
 bool SameFile(const struct stat &a, const struct stat &b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+enum class Taken { AtOnce, AfterWaiting };
+
 // Polls, so that a holder that never lets go ends in an error, not a hang.
-void TakeLock(int fd, const std::string &shownName) {
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+Taken TakeLock(int fd, const std::string &shownName, const LockWait &wait) {
     auto pause = std::chrono::milliseconds(1);
+    Taken taken = Taken::AtOnce;
     while (Ops().flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK) Fail(shownName, errno);
-        if (std::chrono::steady_clock::now() >= deadline) {
-            throw CommandError("cannot edit " + shownName +
-                               ": another program keeps it locked (waited 60 s)");
+        if (wait.stillWanted && !wait.stillWanted(taken == Taken::AtOnce)) {
+            throw LockWaitCancelled(shownName + " is locked by another program: not saved");
+        }
+        taken = Taken::AfterWaiting;
+        if (std::chrono::steady_clock::now() >= wait.deadline) {
+            throw CommandError("cannot edit " + shownName + ": another program keeps it locked (waited " +
+                               std::to_string(kLockLimit.count()) + " s)");
         }
         std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
     }
+    return taken;
 }
 
 std::string ResolvedOnce(const std::string &path) {
@@ -103,7 +114,7 @@ bool NameStillRefersTo(int folder, const std::string &name, const struct stat &s
            SameFile(now, status);
 }
 
-OpenedFile OpenRegularFile(const std::string &path, Locking locking) {
+OpenedFile OpenRegularFile(const std::string &path, Locking locking, const LockWait &wait) {
     if (path.empty()) Fail(path, ENOENT);
     std::string resolved = path;
     bool followedLink = false;
@@ -111,7 +122,9 @@ OpenedFile OpenRegularFile(const std::string &path, Locking locking) {
         const Location where = Split(resolved, path);
         OpenedFile opened;
         opened.shownName = path;
-        opened.folder = OpenFolder(where.folder, path);
+        opened.filePath = resolved;
+        opened.folderPath = where.folder;
+        opened.folder = OpenFolder(where.folder, path, "read");
         opened.name = where.name;
 
         // A first look, so that a device or FIFO is refused without being
@@ -145,9 +158,19 @@ OpenedFile OpenRegularFile(const std::string &path, Locking locking) {
         if (flags >= 0) fcntl(opened.file.get(), F_SETFL, flags & ~O_NONBLOCK);
 
         if (locking == Locking::Exclusive) {
-            TakeLock(opened.file.get(), path);
-            // The name may have been given to a new file while we waited.
-            if (!NameStillRefersTo(opened.folder.get(), opened.name, opened.status)) continue;
+            const Taken taken = TakeLock(opened.file.get(), path, wait);
+            // The name may have been given to a new file meanwhile: by the
+            // lock's holder taking its turn, or by another program. The new
+            // file is opened, until the deadline.
+            if (!NameStillRefersTo(opened.folder.get(), opened.name, opened.status)) {
+                if (std::chrono::steady_clock::now() >= wait.deadline) {
+                    throw CommandError("cannot edit " + path + ": other programs kept replacing it for " +
+                                       std::to_string(kLockLimit.count()) + " s");
+                }
+                if (taken == Taken::AtOnce) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                --attempt;
+                continue;
+            }
             // Another editor may have written it before letting go.
             if (Ops().fstat(opened.file.get(), &opened.status) != 0) Fail(path, errno);
         }
@@ -160,7 +183,9 @@ OpenedFile OpenFolderFor(const std::string &path) {
     const Location where = Split(path, path);
     OpenedFile opened;
     opened.shownName = path;
-    opened.folder = OpenFolder(where.folder, path);
+    opened.filePath = path;
+    opened.folderPath = where.folder;
+    opened.folder = OpenFolder(where.folder, path, "write");
     opened.name = where.name;
     return opened;
 }
@@ -173,6 +198,32 @@ bool FileIsMissing(const std::string &path) {
 bool SameVersion(const struct stat &a, const struct stat &b) {
     return SameFile(a, b) && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
            a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+Lease TakeReadLease(OpenedFile &file) {
+    if (Ops().setLease(file.file.get(), F_RDLCK) == 0) {
+        file.leased = true;
+        return Lease::Taken;
+    }
+    return errno == EAGAIN ? Lease::OthersWriting : Lease::Unavailable;
+}
+
+bool LeaseStillHeld(const OpenedFile &file) {
+    return !file.leased || Ops().getLease(file.file.get()) == F_RDLCK;
+}
+
+IgnoringLeaseBreaks::IgnoringLeaseBreaks() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGIO, &ignore, &saved_);
+}
+
+IgnoringLeaseBreaks::~IgnoringLeaseBreaks() { sigaction(SIGIO, &saved_, nullptr); }
+
+bool Untouched(const struct stat &a, const struct stat &b) {
+    return SameVersion(a, b) && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 bool IsReadOnly(const OpenedFile &file) {

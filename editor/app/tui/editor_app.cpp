@@ -9,6 +9,7 @@
 #include "editor/app/tui/editor_session.h"
 #include "editor/app/tui/file_shape.h"
 #include "editor/app/tui/glyphs.h"
+#include "editor/app/tui/save_checks.h"
 #include "editor/app/tui/terminal.h"
 #include "editor/app/tui/terminal_ui.h"
 
@@ -26,6 +27,7 @@ int RunEditor(PluginHost &host, const std::string &path, int tabSize) {
                                ": more lines, or a longer line, than it can count");
         }
         onDisk.status = file.status;
+        onDisk.linkTarget = tui::LinkTarget(path);
     }
     model.SetTabSize(tabSize);
     tui::SetTabSize(model.TabSize());
@@ -47,8 +49,8 @@ int RunConfigurationDialog(PluginHost &host) {
     }
     // Said once the terminal is back to normal; a failed save in one line.
     if (outcome.saveFailure) throw CommandError(outcome.saveFailure->full);
-    if (outcome.readWarning)
-        std::fprintf(stderr, "quillet-edit: warning: %s\n", outcome.readWarning->full.c_str());
+    for (const auto &warning : {outcome.readWarning, outcome.saveWarning})
+        if (warning) std::fprintf(stderr, "quillet-edit: warning: %s\n", warning->full.c_str());
     return 0;
 }
 

@@ -21,6 +21,7 @@
 #include "editor/app/tui/line_cells.h"
 #include "editor/app/tui/recovery_file.h"
 #include "editor/app/tui/menu_window.h"
+#include "editor/app/tui/save_checks.h"
 #include "editor/app/tui/selection.h"
 #include "editor/app/tui/terminal.h"
 #include "editor/app/tui/terminal_ui.h"
@@ -56,6 +57,14 @@ bool ReadPlace(std::string_view text, int &line, int &column) {
            (separator == std::string_view::npos || number(text.substr(separator + 1), column));
 }
 
+// Keys typed while a save waited for a lock go nowhere.
+struct DropKeysTypedWhileWaiting {
+    const bool &waited;
+    ~DropKeysTypedWhileWaiting() {
+        if (waited) EscapeTypedMeanwhile();
+    }
+};
+
 }  // namespace
 
 EditorSession::EditorSession(PluginHost &host, std::string path, editor::EditorModel model,
@@ -65,7 +74,7 @@ EditorSession::EditorSession(PluginHost &host, std::string path, editor::EditorM
     SetPath(std::move(path));
     view_.newFile = newFile_;
     view_.mixedEndings = onDisk_.shape.mixedEndings;
-    if (!onDisk_.status) view_.message = "new file: it is written when saved";
+    if (!onDisk_.status) view_.message = NewFileNote(path_);
     if (onDisk_.shape.looksBinary)
         view_.message =
             "the file looks binary (it holds NUL bytes); it is saved back byte for byte";
@@ -486,12 +495,35 @@ EditorSession::Written EditorSession::WriteTo(const std::string &path, bool aske
     const int last = model_.LineCount() - 1;
     const bool endLastLine = newFile_ && !model_.LineText(last).empty();
     const std::string_view ending = editor::EndingBytes(model_.DominantEnding());
+    const std::string name = BaseName(path);
+    const bool ownFile = !asked && path == path_;
+    if (ownFile) {
+        if (const std::optional<std::string> elsewhere = NameNowElsewhere(path, onDisk_.linkTarget)) {
+            error = *elsewhere;
+            return Written::NameElsewhere;
+        }
+        if (onDisk_.status && FileIsMissing(path) &&
+            !Confirm(name + " was deleted on disk since it was opened. Save it again? (y/n)")) {
+            return Written::Declined;
+        }
+    }
+    LockWait wait;
+    bool waited = false;
+    wait.stillWanted = [&](bool firstTime) {
+        if (firstTime) {
+            view_.message = name + " is locked by another program: waiting (Esc gives up)";
+            Redraw();
+            waited = true;
+        }
+        return !EscapeTypedMeanwhile();
+    };
     try {
-        const OpenedFile file =
-            FileIsMissing(path) ? OpenFolderFor(path) : OpenRegularFile(path, Locking::Exclusive);
+        const OpenedFile file = [&] {
+            const DropKeysTypedWhileWaiting drop{waited};
+            return FileIsMissing(path) ? OpenFolderFor(path) : OpenRegularFile(path, Locking::Exclusive, wait);
+        }();
         if (file.exists()) {
             RemoveStaleTemporaries(file.folder.get(), file.name);
-            const std::string name = BaseName(path);
             if (!asked && (!onDisk_.status || !SameVersion(*onDisk_.status, file.status)) &&
                 !Confirm(name + " changed on disk since it was opened. Overwrite it? (y/n)")) {
                 return Written::Declined;
@@ -506,7 +538,11 @@ EditorSession::Written EditorSession::WriteTo(const std::string &path, bool aske
                    (!endLastLine || std::fwrite(ending.data(), 1, ending.size(), out) == ending.size());
         });
         onDisk_.status = replaced.written;
+        onDisk_.linkTarget = LinkTarget(path);
         for (const std::string &warning : replaced.warnings) error += "; " + warning;
+    } catch (const LockWaitCancelled &cancelled) {
+        error = cancelled.what();
+        return Written::Declined;
     } catch (const CommandError &failure) {
         error = failure.what();
         return Written::Failed;
@@ -519,7 +555,10 @@ bool EditorSession::Save() {
     std::string error;
     switch (WriteTo(path_, false, error)) {
     case Written::Yes: view_.message = "saved" + error; return true;
-    case Written::Declined: view_.message = "not saved"; return false;
+    case Written::Declined: view_.message = error.empty() ? "not saved" : error; return false;
+    case Written::NameElsewhere:
+        view_.message = error + ": save the text under another name";
+        return SaveAs();
     case Written::DeclinedReadOnly:
         // Not over its permissions, then: elsewhere.
         view_.message = path_ + " is read-only: save the text under another name";
@@ -557,7 +596,11 @@ bool EditorSession::SaveAs() {
             view_.message = "saved as " + path + error;
             return true;
         }
-        view_.message = written == Written::Failed ? error : "not saved";
+        if (written == Written::NameElsewhere) {
+            view_.message = error + ": choose another name";
+        } else {
+            view_.message = error.empty() ? "not saved" : error;
+        }
     }
 }
 
@@ -643,6 +686,8 @@ void EditorSession::Report(const SettingsOutcome &outcome) {
         view_.message = outcome.saveFailure->brief;
     else if (outcome.readWarning)
         view_.message = outcome.readWarning->brief;
+    else if (outcome.saveWarning)
+        view_.message = outcome.saveWarning->brief;
 }
 
 void EditorSession::RunChosen(const char *title, const std::vector<std::string> &entries,

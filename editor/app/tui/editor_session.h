@@ -23,6 +23,7 @@ namespace quillet::app::tui {
 struct FileOnDisk {
     std::optional<struct stat> status;  // none for a new file
     FileShape shape;                    // as it was opened
+    std::string linkTarget;             // the name's link, when it was one
 };
 
 class EditorSession {
@@ -79,10 +80,11 @@ private:
     bool Save();
     // Asks for a path until the text is written there or the user gives up.
     bool SaveAs();
-    enum class Written { Yes, Failed, Declined, DeclinedReadOnly };
+    enum class Written { Yes, Failed, Declined, DeclinedReadOnly, NameElsewhere };
     // Replaces (or makes) the file at `path`. `asked`: the user already said
     // yes to replacing it; otherwise a file changed on disk since it was
-    // read, or read-only, is replaced only after a yes.
+    // read, deleted since, or read-only, is replaced only after a yes; a name
+    // that now leads elsewhere (a link planted) is not written.
     Written WriteTo(const std::string &path, bool asked, std::string &error);
     void SetPath(std::string path);
     void Quit();

@@ -1,0 +1,56 @@
+#include "editor/app/tui/save_checks.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "editor/app/tui/curses.h"
+
+namespace quillet::app::tui {
+namespace {
+
+std::string BaseName(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string LinkTarget(const std::string &path) {
+    char target[PATH_MAX];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target);
+    return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
+}
+
+std::optional<std::string> NameNowElsewhere(const std::string &path, const std::string &linkTarget) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) return std::nullopt;
+    const std::string now = S_ISLNK(status.st_mode) ? LinkTarget(path) : std::string();
+    if (now == linkTarget) return std::nullopt;
+    if (now.empty()) return BaseName(path) + " is no longer a link to " + linkTarget;
+    return BaseName(path) + " is now a link to " + now;
+}
+
+std::string NewFileNote(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0 && errno == ENOENT) {
+        return "new file, but its folder does not exist: save it elsewhere";
+    }
+    return "new file: it is written when saved";
+}
+
+bool EscapeTypedMeanwhile() {
+    bool escape = false;
+    timeout(0);
+    for (wint_t character = 0; get_wch(&character) != ERR;) {
+        if (character == 27) escape = true;
+    }
+    timeout(-1);
+    return escape;
+}
+
+}  // namespace quillet::app::tui
