@@ -14,6 +14,7 @@
 #include "editor/app/cli/text_scan.h"
 #include "editor/app/command_error.h"
 #include "editor/app/io/file_ops.h"
+#include "editor/app/io/file_replacement.h"
 
 namespace quillet::app {
 namespace {
@@ -139,7 +140,7 @@ void InputFiles::CheckUnchanged(const Piece &piece) const {
         now.st_mtim.tv_nsec != piece.status.st_mtim.tv_nsec ||
         now.st_ctim.tv_sec != piece.status.st_ctim.tv_sec ||
         now.st_ctim.tv_nsec != piece.status.st_ctim.tv_nsec) {
-        throw CommandError(piece.name + " changed while it was read");
+        throw VersionChanged(piece.name + " changed while it was read");
     }
 }
 
@@ -150,7 +151,7 @@ size_t InputFiles::ReadPiece(Piece &piece, char *into, size_t size) {
         const ssize_t got = pread(piece.fd, into, size, static_cast<off_t>(offset_));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) FailRead(piece.name, errno);
-        if (got == 0 && measured_) throw CommandError(piece.name + " changed while it was read");
+        if (got == 0 && measured_) throw VersionChanged(piece.name + " changed while it was read");
         offset_ += static_cast<uint64_t>(got);
         return static_cast<size_t>(got);
     }
@@ -213,7 +214,7 @@ bool InputFiles::CopyPiece(Piece &piece, int fd) {
                     std::min<uint64_t>(sizeof chunk, piece.length - static_cast<uint64_t>(offset)));
                 const ssize_t got = pread(piece.fd, chunk, size, offset);
                 if (got < 0 && errno != EINTR) FailRead(piece.name, errno);
-                if (got == 0) throw CommandError(piece.name + " changed while it was read");
+                if (got == 0) throw VersionChanged(piece.name + " changed while it was read");
                 if (got < 0) continue;
                 size_t done = 0;
                 while (done < static_cast<size_t>(got)) {
@@ -228,7 +229,7 @@ bool InputFiles::CopyPiece(Piece &piece, int fd) {
         }
         if (copied < 0 && errno == EINTR) continue;
         if (copied < 0) return false;
-        if (copied == 0) throw CommandError(piece.name + " changed while it was read");
+        if (copied == 0) throw VersionChanged(piece.name + " changed while it was read");
     }
     offset_ = static_cast<uint64_t>(offset);
     return true;
@@ -248,7 +249,7 @@ streaming::ByteSource::Copy InputFiles::CopyRest(int fd, char &last) {
                 if (!CopyPiece(piece, fd)) return Copy::WriteFailed;
                 char end = '\0';
                 if (pread(piece.fd, &end, 1, static_cast<off_t>(piece.length - 1)) != 1) {
-                    throw CommandError(piece.name + " changed while it was read");
+                    throw VersionChanged(piece.name + " changed while it was read");
                 }
                 lastOut_ = end;
             }

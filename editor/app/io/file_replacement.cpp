@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -108,7 +109,8 @@ public:
     void Write(const ContentWriter &write) {
         const int copy = dup(fd_.get());
         if (copy < 0) Fail(errno);
-        std::FILE *stream = Ops().writeStream(copy);
+        // Closed however `write` ends, a throw included.
+        std::unique_ptr<std::FILE, int (*)(std::FILE *)> stream(Ops().writeStream(copy), &std::fclose);
         if (stream == nullptr) {
             const int error = errno;
             close(copy);
@@ -116,8 +118,8 @@ public:
         }
         errno = 0;
         int error = 0;
-        if (!write(stream) || std::fflush(stream) != 0) error = errno != 0 ? errno : EIO;
-        if (std::fclose(stream) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+        if (!write(stream.get()) || std::fflush(stream.get()) != 0) error = errno != 0 ? errno : EIO;
+        if (std::fclose(stream.release()) != 0 && error == 0) error = errno != 0 ? errno : EIO;
         if (error != 0) Fail(error);
     }
 
