@@ -24,10 +24,10 @@ if [ -f "$results/tools.csv" ]; then
                rss[k, "quillet-edit"] * 1024 / bytes[k], rss[k, "quillet-edit"] / 1024
       }
       for (i = 1; i <= m; i++) {
-        n = sizeOrder[i]
-        printf "  -i, line job at %d lines: %.0fms, peak RSS %.1f MiB (sed -i: %.0fms, %.1f MiB)\n", n,
-               inplace[n, "quillet-edit"] * 1e3, inplaceRss[n, "quillet-edit"] / 1024,
-               inplace[n, "sed"] * 1e3, inplaceRss[n, "sed"] / 1024
+        s = sizeOrder[i]
+        printf "  -i, line job at %d lines: %.0fms, peak RSS %.1f MiB (sed -i: %.0fms, %.1f MiB)\n", s,
+               inplace[s, "quillet-edit"] * 1e3, inplaceRss[s, "quillet-edit"] / 1024,
+               inplace[s, "sed"] * 1e3, inplaceRss[s, "sed"] / 1024
       }
       for (i = 1; i <= n; i++) {
         k = order[i]; split(k, part, ",")

@@ -23,15 +23,17 @@ TEST_F(TerminalEditor, CommentsShiftSelectedLinesFromThePluginMenuAndUndoesAsOne
     terminal->WaitFor("7:1   stream block");
     OpenKindMenu();
     terminal->Keys({"Enter"});
-    const std::string screen = terminal->WaitFor("  4 //static int square(int n) {");
+    // The screen is drawn from the top: once the last changed line shows,
+    // the ones above it do too.
+    const std::string screen = terminal->WaitFor("  6 //}");
+    EXPECT_NE(screen.find("  4 //static int square(int n) {"), std::string::npos) << screen;
     EXPECT_NE(screen.find("  5 //    return n * n;"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("  6 //}"), std::string::npos) << screen;
     EXPECT_NE(screen.find("  8 static int sum_of_squares"), std::string::npos) << screen;
     EXPECT_NE(screen.find(" sample.c *"), std::string::npos) << screen;
 
     terminal->Keys({"C-z"});
-    const std::string undone = terminal->WaitFor("  4 static int square(int n) {");
-    EXPECT_NE(undone.find("  6 }"), std::string::npos) << undone;
+    const std::string undone = terminal->WaitFor("  6 }");
+    EXPECT_NE(undone.find("  4 static int square(int n) {"), std::string::npos) << undone;
     EXPECT_EQ(undone.find(" sample.c *"), std::string::npos) << undone;
 }
 

@@ -347,7 +347,8 @@ PgUp/PgDn, Ctrl+Home/End move; Alt+F8 (or Ctrl+G) goes to a line;
 Shift+arrows mark a stream block, Alt+Shift+arrows (or Ctrl+B, then arrows)
 a column block; Ctrl+Ins, Shift+Del, Shift+Ins (or Ctrl+C, Ctrl+X, Ctrl+V)
 copy, cut and paste; Ctrl+Y deletes the line; Ctrl+Z undo, Ctrl+Shift+Z (or
-Ctrl+R) redo; F7 (or Ctrl+F) search, Shift+F7 (or F3) search again; F11 (or
+Ctrl+R) redo; F7 (or Ctrl+F) search, Shift+F7 (or F3) search again, Ctrl+F7
+(or Ctrl+T) replace; F11 (or
 Ctrl+P) the plug-in's commands, F9 its settings; F2 (or Ctrl+S) save,
 Shift+F2 (or Ctrl+O) save as; Esc, F10 or Ctrl+Q quit. A FILE that does not
 exist starts a new file.

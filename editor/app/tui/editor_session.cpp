@@ -30,11 +30,6 @@
 namespace quillet::app::tui {
 namespace {
 
-std::string BaseName(const std::string &path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // An existing file this user may not write to, or that nobody may (root
 // may still replace it, but it is meant to be left alone).
 bool ReadOnly(const std::string &path) {
@@ -69,10 +64,9 @@ struct DropKeysTypedWhileWaiting {
 
 EditorSession::EditorSession(PluginHost &host, std::string path, editor::EditorModel model,
                              FileOnDisk onDisk)
-    : host_(host), onDisk_(std::move(onDisk)), model_(std::move(model)),
-      newFile_(!onDisk_.status) {
+    : host_(host), onDisk_(std::move(onDisk)), model_(std::move(model)) {
     SetPath(std::move(path));
-    view_.newFile = newFile_;
+    view_.newFile = !onDisk_.status;
     view_.mixedEndings = onDisk_.shape.mixedEndings;
     if (!onDisk_.status) view_.message = NewFileNote(path_);
     if (onDisk_.shape.looksBinary)
@@ -200,9 +194,7 @@ void EditorSession::Anchor() {
 }
 
 editor::TextPosition EditorSession::CursorCell() const {
-    const editor::TextPosition cursor = model_.Cursor();
-    if (view_.cursorCell >= 0) return {cursor.line, view_.cursorCell};
-    return {cursor.line, CellOnLine(model_, cursor.line, cursor.pos)};
+    return {model_.Cursor().line, CursorCellOf(model_, view_)};
 }
 
 void EditorSession::ToggleColumnSelection() {
@@ -493,7 +485,7 @@ EditorSession::Written EditorSession::WriteTo(const std::string &path, bool aske
     // A file this session started ends its last line, as a text file does;
     // a file that was there keeps its bytes as they were.
     const int last = model_.LineCount() - 1;
-    const bool endLastLine = newFile_ && !model_.LineText(last).empty();
+    const bool endLastLine = view_.newFile && !model_.LineText(last).empty();
     const std::string_view ending = editor::EndingBytes(model_.DominantEnding());
     const std::string name = BaseName(path);
     const bool ownFile = !asked && path == path_;

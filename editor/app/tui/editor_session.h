@@ -120,7 +120,6 @@ private:
     SearchRequest lastSearch_;
     std::string lastReplacement_;
     bool done_ = false;
-    bool newFile_ = false;  // the file did not exist when the session began
 };
 
 }  // namespace quillet::app::tui

@@ -26,12 +26,6 @@ bool Selected(const editor::LineSelection &selection, int pos) {
     return pos >= selection.start && (selection.end < 0 || pos < selection.end);
 }
 
-int CursorCellOf(const editor::EditorModel &model, const ViewState &view) {
-    if (view.cursorCell >= 0) return view.cursorCell;
-    const editor::TextPosition cursor = model.Cursor();
-    return CellOnLine(model, cursor.line, cursor.pos);
-}
-
 // What holds for the whole file: its lines, its line endings, a byte order
 // mark, a last line with no line break, read-only.
 std::string FileFacts(const editor::EditorModel &model, const ViewState &view) {
@@ -169,6 +163,12 @@ void DrawLine(const editor::EditorModel &model, const ViewState &view, int line,
 }
 
 }  // namespace
+
+int CursorCellOf(const editor::EditorModel &model, const ViewState &view) {
+    if (view.cursorCell >= 0) return view.cursorCell;
+    const editor::TextPosition cursor = model.Cursor();
+    return CellOnLine(model, cursor.line, cursor.pos);
+}
 
 int TextRows() { return std::max(1, LINES - 2); }
 

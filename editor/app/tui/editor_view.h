@@ -26,6 +26,9 @@ struct ViewState {
     std::string message;    // shown on the bottom line, for the keys, until the next key
 };
 
+// The screen cell the cursor stands on: where column marking put it, else
+// the first cell of the character under it.
+int CursorCellOf(const editor::EditorModel &model, const ViewState &view);
 int TextRows();
 int GutterWidth(const editor::EditorModel &model);
 int TextColumns(const editor::EditorModel &model);

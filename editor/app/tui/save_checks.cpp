@@ -9,14 +9,11 @@
 #include "editor/app/tui/curses.h"
 
 namespace quillet::app::tui {
-namespace {
 
 std::string BaseName(const std::string &path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-
-}  // namespace
 
 std::string LinkTarget(const std::string &path) {
     char target[PATH_MAX];

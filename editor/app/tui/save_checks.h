@@ -6,6 +6,9 @@
 
 namespace quillet::app::tui {
 
+// The last part of `path`: the name the status line shows.
+std::string BaseName(const std::string &path);
+
 // The text of the link at `path`; empty when it is no link.
 std::string LinkTarget(const std::string &path);
 

@@ -73,9 +73,10 @@ struct FoldedChar {
 };
 
 // The line's characters folded; a byte that is no character's start stands
-// for itself. The last entry marks the end.
-std::vector<FoldedChar> FoldChars(std::string_view text) {
-    std::vector<FoldedChar> chars;
+// for itself. The last entry marks the end. `chars` is filled anew, its
+// room kept from line to line.
+void FoldChars(std::string_view text, std::vector<FoldedChar> &chars) {
+    chars.clear();
     chars.reserve(text.size() + 1);
     std::mbstate_t state{};
     for (size_t at = 0; at < text.size();) {
@@ -91,14 +92,14 @@ std::vector<FoldedChar> FoldChars(std::string_view text) {
         at += length;
     }
     chars.push_back({0, text.size()});
-    return chars;
 }
 
 // A needle beyond ASCII without case: letters of any script match either
 // case, character by character. Slower than LineMatcher, so used only then.
 class WideMatcher {
 public:
-    explicit WideMatcher(const std::string &needle) : needle_(FoldChars(needle)) {
+    explicit WideMatcher(const std::string &needle) {
+        FoldChars(needle, needle_);
         needle_.pop_back();
     }
 
@@ -106,7 +107,8 @@ public:
     // `from` (forward) or the last one starting before `before` (reverse).
     std::optional<std::pair<size_t, size_t>> Find(std::string_view text, size_t from,
                                                   size_t before, bool reverse) const {
-        const std::vector<FoldedChar> chars = FoldChars(text);
+        FoldChars(text, chars_);
+        const std::vector<FoldedChar> &chars = chars_;
         std::optional<std::pair<size_t, size_t>> found;
         const size_t count = chars.size() - 1;
         for (size_t i = 0; i + needle_.size() <= count; ++i) {
@@ -124,6 +126,7 @@ public:
 
 private:
     std::vector<FoldedChar> needle_;
+    mutable std::vector<FoldedChar> chars_;  // the line searched
 };
 
 using LineFind =
