@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "editor/app/command_error.h"
+#include "editor/app/io/opened_file.h"
 
 namespace quillet::app {
 namespace {
@@ -29,15 +30,15 @@ Identity IdentityOf(const std::string &path) {
     return {plain.string(), Status(path, false), Status(path, true)};
 }
 
-bool SameFile(const std::optional<struct stat> &a, const std::optional<struct stat> &b) {
-    return a && b && a->st_dev == b->st_dev && a->st_ino == b->st_ino;
+bool SameFileIfBoth(const std::optional<struct stat> &a, const std::optional<struct stat> &b) {
+    return a && b && SameFile(*a, *b);
 }
 
 // Whether writing at `backup` would take the place of `file` or of what it
 // leads to: the same name, a link to it, or another name of it.
 bool TakesThePlaceOf(const Identity &backup, const Identity &file) {
-    return backup.spelled == file.spelled || SameFile(backup.name, file.name) ||
-           SameFile(backup.name, file.reached) || SameFile(backup.reached, file.reached);
+    return backup.spelled == file.spelled || SameFileIfBoth(backup.name, file.name) ||
+           SameFileIfBoth(backup.name, file.reached) || SameFileIfBoth(backup.reached, file.reached);
 }
 
 [[noreturn]] void Refuse(const BackupOf &edit, const std::string &why) {
@@ -62,7 +63,7 @@ void RefuseCollidingBackups(const std::vector<BackupOf> &edits) {
                                      ? "that is the link being edited or its target"
                                      : "that is the file itself");
             }
-            const bool sameFile = files[i].spelled == files[j].spelled || SameFile(files[i].reached, files[j].reached);
+            const bool sameFile = files[i].spelled == files[j].spelled || SameFileIfBoth(files[i].reached, files[j].reached);
             if (!sameFile && backups[i].spelled == backups[j].spelled) {
                 Refuse(edits[i], "that is also where the backup of " + edits[j].file + " goes");
             }

@@ -207,7 +207,7 @@ private:
             Ops().fstatat(target_.folder.get(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
             return std::nullopt;
         }
-        return mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
+        return SameFile(mine, there);
     }
 
     std::string SelfPath() const { return "/proc/self/fd/" + std::to_string(fd_.get()); }

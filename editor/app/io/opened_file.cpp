@@ -60,10 +60,6 @@ UniqueFd OpenFolder(const std::string &folder, const std::string &shownName, con
                        std::strerror(error));
 }
 
-bool SameFile(const struct stat &a, const struct stat &b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 enum class Taken { AtOnce, AfterWaiting };
 
 // Polls, so that a holder that never lets go ends in an error, not a hang.
@@ -94,6 +90,10 @@ std::string ResolvedOnce(const std::string &path) {
 }
 
 }  // namespace
+
+bool SameFile(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 const char *FileKindName(mode_t mode) {
     switch (mode & S_IFMT) {

@@ -87,6 +87,9 @@ bool FileIsMissing(const std::string &path);
 // Whether `name` in `folder` is still the file `status` describes.
 bool NameStillRefersTo(int folder, const std::string &name, const struct stat &status);
 
+// The same file: device and inode.
+bool SameFile(const struct stat &a, const struct stat &b);
+
 // The same file with the same size and modification time.
 bool SameVersion(const struct stat &a, const struct stat &b);
 
