@@ -18,11 +18,6 @@ using editor::LineSelection;
 EditorModel *boundModel = nullptr;
 EditorCommands *boundCommands = nullptr;
 
-// The plug-in counts characters, the model bytes: positions are mapped here
-// (the identity on lines of ASCII).
-int CharOfSelection(std::string_view text, bool ascii, int offset) {
-    return ascii || offset < 0 ? offset : text::CharOfByte(text, offset);
-}
 
 bool IsAscii(const EditorModel &model, int line) {
     return model.KindOf(line) != text::LineKind::Other;
@@ -55,8 +50,8 @@ int GetString(const EditorModel &model, void *param) {
     string->StringText = view.data;
     string->StringEOL = editor::EndingText(view.ending);
     string->StringLength = ascii ? view.size : text::CharCount(text);
-    string->SelStart = CharOfSelection(text, ascii, selection.start);
-    string->SelEnd = CharOfSelection(text, ascii, selection.end);
+    string->SelStart = text::CharOfSelection(text, ascii, selection.start);
+    string->SelEnd = text::CharOfSelection(text, ascii, selection.end);
     return 1;
 }
 

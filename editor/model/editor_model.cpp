@@ -10,7 +10,6 @@
 namespace quillet::editor {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 LineEnding ToLineEnding(SegmentEnding ending) {
     switch (ending) {

@@ -6,6 +6,9 @@
 
 namespace quillet::editor {
 
+// A UTF-8 byte order mark: kept as a text's first bytes, not part of line 1.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 enum class LineEnding : uint8_t { None, Lf, CrLf };
 
 // The bytes of an ending, as a static NUL-terminated text.

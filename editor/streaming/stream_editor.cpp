@@ -16,11 +16,7 @@ using editor::Block;
 using editor::BlockKind;
 using editor::LineSelection;
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-int CharOfSelection(std::string_view text, bool ascii, int offset) {
-    return ascii || offset < 0 ? offset : text::CharOfByte(text, offset);
-}
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
 
@@ -41,10 +37,10 @@ bool StreamEditor::Advance() {
     InputLine next;
     if (!input_.Next(next)) return false;
     if (read_ - written_ == 2) WriteOut(window_[written_++ % 2]);
-    if (read_ == 0 && next.text.starts_with(kByteOrderMark)) {
+    if (read_ == 0 && next.text.starts_with(editor::kByteOrderMark)) {
         // Kept aside, as the editor does, and written first.
-        next.text.remove_prefix(kByteOrderMark.size());
-        output_.Append(kByteOrderMark);
+        next.text.remove_prefix(editor::kByteOrderMark.size());
+        output_.Append(editor::kByteOrderMark);
     }
     Line &line = window_[read_ % 2];
     line.text.assign(next.text);
@@ -104,8 +100,8 @@ int StreamEditor::GetString(void *param) {
     string->StringText = text.data();
     string->StringEOL = editor::EndingText(line->ending);
     string->StringLength = line->ascii ? static_cast<int>(text.size()) : text::CharCount(text);
-    string->SelStart = CharOfSelection(text, line->ascii, selection.start);
-    string->SelEnd = CharOfSelection(text, line->ascii, selection.end);
+    string->SelStart = text::CharOfSelection(text, line->ascii, selection.start);
+    string->SelEnd = text::CharOfSelection(text, line->ascii, selection.end);
     return 1;
 }
 

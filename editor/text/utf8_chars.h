@@ -26,6 +26,11 @@ int CharCount(std::string_view text);
 int ByteOfChar(std::string_view text, int index);
 // Index of the character that holds byte `offset` (>= 0).
 int CharOfByte(std::string_view text, int offset);
+// A selection's edge as the plug-in counts it (characters), from a byte
+// offset or -1; the identity on a line of ASCII.
+inline int CharOfSelection(std::string_view text, bool ascii, int offset) {
+    return ascii || offset < 0 ? offset : CharOfByte(text, offset);
+}
 // Whether byte `offset` starts a character (or lies at or past the end).
 bool IsCharStart(std::string_view text, int offset);
 // The longest head of `text` of at most `limit` bytes that ends between

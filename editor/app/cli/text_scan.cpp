@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "editor/app/command_error.h"
+#include "editor/model/editor_types.h"
 
 namespace quillet::app {
 namespace {
 
 constexpr size_t kChunk = size_t{1} << 18;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The line being read: its length so far, its first bytes, and its text
 // when the pass keeps it.
@@ -75,12 +75,12 @@ ScannedText ScanText(streaming::ByteSource &source, const ScanQuestions &questio
         uint64_t length = open.length;
         const bool crlf = broken && length > 0 && open.last == '\r';
         if (crlf) --length;
-        const bool marked = line == 0 && open.head == kByteOrderMark;
-        if (marked) length -= kByteOrderMark.size();
+        const bool marked = line == 0 && open.head == editor::kByteOrderMark;
+        if (marked) length -= editor::kByteOrderMark.size();
         if (length > static_cast<uint64_t>(INT_MAX)) refuseLongLine();
         if (open.text != nullptr) {
             if (crlf && !open.cut) open.text->pop_back();
-            if (marked) open.text->erase(0, kByteOrderMark.size());
+            if (marked) open.text->erase(0, editor::kByteOrderMark.size());
         }
         if (!broken) {
             scanned.lines_ = static_cast<int>(line + 1);
@@ -102,8 +102,8 @@ ScannedText ScanText(streaming::ByteSource &source, const ScanQuestions &questio
             const auto *lf = static_cast<const char *>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
             const char *stop = lf != nullptr ? lf : end;
             const auto size = static_cast<size_t>(stop - at);
-            if (open.head.size() < kByteOrderMark.size()) {
-                open.head.append(at, std::min(size, kByteOrderMark.size() - open.head.size()));
+            if (open.head.size() < editor::kByteOrderMark.size()) {
+                open.head.append(at, std::min(size, editor::kByteOrderMark.size() - open.head.size()));
             }
             if (open.text != nullptr) {
                 const size_t kept = std::min(questions.keptBytes, open.text->size());
@@ -114,7 +114,7 @@ ScannedText ScanText(streaming::ByteSource &source, const ScanQuestions &questio
             if (size > 0) open.last = stop[-1];
             open.length += size;
             // Refused as soon as no ending or mark can bring it back.
-            if (open.length > uint64_t{INT_MAX} + 1 + kByteOrderMark.size()) refuseLongLine();
+            if (open.length > uint64_t{INT_MAX} + 1 + editor::kByteOrderMark.size()) refuseLongLine();
             if (lf == nullptr) break;
             endLine(true);
             at = lf + 1;
