@@ -160,6 +160,10 @@ public:
         Name();
         const int folder = target_.folder.get();
         const char *name = target_.name.c_str();
+        // Locked before it takes the name, so that the next edit, which
+        // opens and locks what the name holds, waits until this one has
+        // looked at and removed what came out (its clean-up would take it).
+        Ops().flock(fd_.get(), LOCK_EX | LOCK_NB);
         checkBefore();
         if (Ops().renameat2(folder, temporaryName_->c_str(), folder, name, RENAME_EXCHANGE) != 0) {
             if (errno != EINVAL) Fail(errno);
