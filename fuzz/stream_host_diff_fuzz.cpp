@@ -15,7 +15,7 @@
 #include <string>
 
 #include "commenting/block_walk.h"
-#include "editor/hosting/editor_service.h"
+#include "editor/hosting/plugin_call_scope.h"
 #include "editor/model/editor_model.h"
 #include "editor/streaming/stream_editor.h"
 #include "fuzz/fuzz_check.h"
@@ -81,7 +81,7 @@ private:
 };
 
 std::string WalkModel(EditorModel &model, const CommentKind &kind) {
-    quillet::hosting::ScopedEditorBinding binding(model);
+    quillet::hosting::PluginCallScope call(model);
     CommentSelectedBlock(&kind);
     return model.ToString();
 }
@@ -97,7 +97,7 @@ std::string WalkStream(const std::string &text, const Block &block, int lines, i
     {
         quillet::streaming::StreamEditor editor(reader, out, lines, tabSize);
         editor.SetBlock(block);
-        quillet::hosting::ScopedEditorBinding binding(editor);
+        quillet::hosting::PluginCallScope call(editor);
         CommentSelectedBlock(&kind);
         editor.RaiseFailure();
         FUZZ_REQUIRE(editor.Finish());

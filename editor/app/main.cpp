@@ -13,8 +13,9 @@
 #include "editor/app/cli/options.h"
 #include "editor/app/command_error.h"
 #include "editor/app/failure_text.h"
-#include "editor/app/host/plugin_host.h"
-#include "editor/app/host/plugin_location.h"
+#include "editor/app/plugin_facts/marker_room.h"
+#include "editor/app/plugin_facts/plugin_location.h"
+#include "editor/app/settings/batched_settings_host.h"
 #include "editor/app/tui/editor_app.h"
 #include "editor/text/screen_cells.h"
 
@@ -49,7 +50,7 @@ int Run(const std::vector<std::string> &arguments) {
         throw CommandError("the editor needs a file to open, not standard input");
     }
 
-    PluginHost host(LocatePlugin(options.plugin));
+    BatchedSettingsHost host(LocatePlugin(options.plugin), kMarkerBytes);
     if (options.configure && !answered) return RunConfigurationDialog(host);
     if (opensEditor) {
         return RunEditor(host, options.files.front(),

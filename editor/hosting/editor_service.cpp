@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "editor/hosting/plugin_call_scope.h"
 #include "editor/text/utf8_chars.h"
 #include "host/editor_records.h"
 
@@ -14,10 +15,6 @@ using editor::Block;
 using editor::BlockKind;
 using editor::EditorModel;
 using editor::LineSelection;
-
-EditorModel *boundModel = nullptr;
-EditorCommands *boundCommands = nullptr;
-
 
 bool IsAscii(const EditorModel &model, int line) {
     return model.KindOf(line) != text::LineKind::Other;
@@ -104,26 +101,9 @@ int ServeEditorCommand(EditorModel &model, int command, void *param) noexcept {
     }
 }
 
-ScopedEditorBinding::ScopedEditorBinding(EditorModel &model)
-    : previousModel_(boundModel), previousCommands_(boundCommands) {
-    boundModel = &model;
-    boundCommands = nullptr;
-}
-
-ScopedEditorBinding::ScopedEditorBinding(EditorCommands &commands)
-    : previousModel_(boundModel), previousCommands_(boundCommands) {
-    boundModel = nullptr;
-    boundCommands = &commands;
-}
-
-ScopedEditorBinding::~ScopedEditorBinding() {
-    boundModel = previousModel_;
-    boundCommands = previousCommands_;
-}
-
 int HOSTAPI ServeEditorControl(int command, void *param) noexcept {
-    if (boundCommands != nullptr) return boundCommands->Serve(command, param);
-    return boundModel == nullptr ? 0 : ServeEditorCommand(*boundModel, command, param);
+    EditorCommands *editor = PluginCallScope::Editor();
+    return editor == nullptr ? 0 : editor->Serve(command, param);
 }
 
 }  // namespace quillet::hosting

@@ -1,7 +1,7 @@
 #pragma once
 // The host's editor commands (ECTL_*) served over the editor model, and the
 // EditorControl service a plug-in calls. The service carries no context, so
-// it forwards to the model bound at the time.
+// it forwards to the editor of the plug-in call that runs.
 #include "editor/model/editor_model.h"
 #include "host/calling_convention.h"
 
@@ -30,22 +30,8 @@ protected:
     ~EditorCommands() = default;
 };
 
-// Binds a model, or other editor commands, for its lifetime; the binding it
-// replaced comes back after.
-class ScopedEditorBinding {
-public:
-    explicit ScopedEditorBinding(editor::EditorModel &model);
-    explicit ScopedEditorBinding(EditorCommands &commands);
-    ~ScopedEditorBinding();
-    ScopedEditorBinding(const ScopedEditorBinding &) = delete;
-    ScopedEditorBinding &operator=(const ScopedEditorBinding &) = delete;
-
-private:
-    editor::EditorModel *previousModel_;
-    EditorCommands *previousCommands_;
-};
-
-// Of type EditorControlService. Returns 0 when nothing is bound.
+// Of type EditorControlService: serves the editor of the plug-in call in
+// force (plugin_call_scope.h); 0 outside one, or in a call outside the editor.
 int HOSTAPI ServeEditorControl(int command, void *param) noexcept;
 
 }  // namespace quillet::hosting

@@ -2,46 +2,20 @@
 
 #include <cstring>
 #include <exception>
-#include <utility>
 
 #include "editor/hosting/editor_service.h"
-#include "editor/hosting/marker_room.h"
+#include "editor/hosting/plugin_call_scope.h"
 #include "host/open_from.h"
 
 namespace quillet::hosting {
 namespace {
-
-// The UI serving Menu and Dialog during the plug-in call that runs now.
-HostUi *activeUi = nullptr;
-// A failure inside a service: no exception may unwind through the plug-in,
-// so the service answers as if cancelled and the failure is raised again
-// once the plug-in has returned.
-std::exception_ptr serviceFailure;
-
-class ScopedActiveUi {
-public:
-    explicit ScopedActiveUi(HostUi &ui) : previous_(activeUi) { activeUi = &ui; }
-    ~ScopedActiveUi() { activeUi = previous_; }
-    ScopedActiveUi(const ScopedActiveUi &) = delete;
-    ScopedActiveUi &operator=(const ScopedActiveUi &) = delete;
-
-    void RaiseServiceFailure() {
-        if (!serviceFailure) return;
-        std::exception_ptr failure;
-        std::swap(failure, serviceFailure);
-        std::rethrow_exception(failure);
-    }
-
-private:
-    HostUi *previous_;
-};
 
 template <class Call>
 int Guarded(Call &&call) noexcept {
     try {
         return call();
     } catch (...) {
-        if (!serviceFailure) serviceFailure = std::current_exception();
+        PluginCallScope::KeepServiceFailure(std::current_exception());
         return -1;
     }
 }
@@ -55,7 +29,8 @@ std::vector<std::string> CopyStrings(const char *const *strings, int count) {
 
 }  // namespace
 
-PluginHost::PluginHost(const std::string &modulePath) : module_(modulePath) {
+PluginHost::PluginHost(const std::string &modulePath, size_t fieldRoom)
+    : module_(modulePath), fieldRoom_(fieldRoom) {
     if (!module_.loaded()) {
         throw HostingError("cannot load plug-in " + modulePath + ": " + module_.error());
     }
@@ -83,24 +58,22 @@ PluginMenus PluginHost::Menus() const {
 }
 
 void PluginHost::OpenFromEditor(editor::EditorModel &model, HostUi &ui, int item) {
-    ScopedActiveUi active(ui);
-    ScopedEditorBinding binding(model);
+    PluginCallScope call(model, &ui, fieldRoom_);
     editor::ScopedUndoGroup undoGroup(model);
     entryPoints_.OpenPlugin(OPEN_EDITOR, item);
-    active.RaiseServiceFailure();
+    call.RaiseServiceFailure();
 }
 
 void PluginHost::OpenFromEditor(EditorCommands &editor, HostUi &ui, int item) {
-    ScopedActiveUi active(ui);
-    ScopedEditorBinding binding(editor);
+    PluginCallScope call(editor, &ui, fieldRoom_);
     entryPoints_.OpenPlugin(OPEN_EDITOR, item);
-    active.RaiseServiceFailure();
+    call.RaiseServiceFailure();
 }
 
 void PluginHost::Configure(HostUi &ui, int item) {
-    ScopedActiveUi active(ui);
+    PluginCallScope call(ui, fieldRoom_);
     entryPoints_.Configure(item);
-    active.RaiseServiceFailure();
+    call.RaiseServiceFailure();
 }
 
 int HOSTAPI PluginHost::ServeMenu(int, int x, int y, int maxHeight, uint32_t flags,
@@ -110,7 +83,8 @@ int HOSTAPI PluginHost::ServeMenu(int, int x, int y, int maxHeight, uint32_t fla
     // No break keys are served: a menu closes only by choice or Esc.
     if (breakCode != nullptr) *breakCode = -1;
     // Only the extended item record is known here.
-    if (activeUi == nullptr || (flags & FMENU_USEEXT) == 0 || items == nullptr || itemCount <= 0) {
+    HostUi *ui = PluginCallScope::Ui();
+    if (ui == nullptr || (flags & FMENU_USEEXT) == 0 || items == nullptr || itemCount <= 0) {
         return -1;
     }
     return Guarded([&] {
@@ -122,18 +96,17 @@ int HOSTAPI PluginHost::ServeMenu(int, int x, int y, int maxHeight, uint32_t fla
         request.title = title != nullptr ? title : "";
         request.bottom = bottom != nullptr ? bottom : "";
         request.items = {items, static_cast<size_t>(itemCount)};
-        return activeUi->Menu(request);
+        return ui->Menu(request);
     });
 }
 
 int HOSTAPI PluginHost::ServeDialog(int, int x1, int y1, int x2, int y2, const char *,
                                     FarDialogItem *items, int itemCount) noexcept {
-    if (activeUi == nullptr || items == nullptr || itemCount <= 0) return -1;
+    HostUi *ui = PluginCallScope::Ui();
+    if (ui == nullptr || items == nullptr || itemCount <= 0) return -1;
     DialogRequest request{x1, y1, x2, y2, {items, static_cast<size_t>(itemCount)}};
-    // The plug-in keeps a marker's room of a field: a longer text would be
-    // cut there, perhaps inside a character.
-    request.fieldRoom = kMarkerBytes;
-    return Guarded([&] { return activeUi->Dialog(request); });
+    request.fieldRoom = PluginCallScope::FieldRoom();
+    return Guarded([&] { return ui->Dialog(request); });
 }
 
 }  // namespace quillet::hosting

@@ -1,9 +1,8 @@
 #pragma once
 // The host side of the plug-in interface: the loaded module, its startup
 // record, the menus it offers, and its two commands. Menu, Dialog and
-// EditorControl are plain functions without a context argument, so while a
-// plug-in call runs they reach the current UI and editor model through
-// statics set for that call only.
+// EditorControl are plain functions without a context argument: each call
+// sets up a PluginCallScope (plugin_call_scope.h) that they reach.
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "editor/hosting/editor_service.h"
 #include "editor/hosting/host_ui.h"
 #include "editor/hosting/module_loader.h"
+#include "editor/hosting/plugin_call_scope.h"
 #include "editor/hosting/startup_record.h"
 #include "editor/model/editor_model.h"
 
@@ -34,8 +34,12 @@ public:
     static constexpr const char *kRootKey = "Software\\quillet-edit\\Plugins";
 
     // Loads the module and hands it the startup record; throws HostingError
-    // naming the file or the missing entry point.
-    explicit PluginHost(const std::string &modulePath);
+    // naming the file or the missing entry point. `fieldRoom`: the most bytes
+    // the plug-in keeps of a dialog's edit field (at most, and by default,
+    // what an item's Data holds less its NUL), so that the UI lets no longer
+    // text reach it, where it would be cut, perhaps inside a character.
+    explicit PluginHost(const std::string &modulePath,
+                        size_t fieldRoom = PluginCallScope::kWholeField);
     PluginHost(const PluginHost &) = delete;
     PluginHost &operator=(const PluginHost &) = delete;
 
@@ -58,6 +62,7 @@ private:
                                    int itemCount) noexcept;
 
     PluginModule module_;
+    size_t fieldRoom_;
     PluginEntryPoints entryPoints_;
     std::string moduleName_;
     StartupRecord startup_;

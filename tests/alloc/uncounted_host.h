@@ -4,7 +4,7 @@
 // host allocates is its own; only the plug-in's allocations count.
 #include <string>
 
-#include "editor/hosting/editor_service.h"
+#include "editor/hosting/plugin_call_scope.h"
 #include "editor/model/editor_model.h"
 #include "tests/support/scripted_host.h"
 
@@ -25,7 +25,7 @@ public:
 
 private:
     editor::EditorModel model_;
-    hosting::ScopedEditorBinding binding_{model_};
+    hosting::PluginCallScope call_{model_};
     ScriptedHost host_;
 };
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/hosting/editor_service.h"
+#include "editor/hosting/plugin_call_scope.h"
 #include "editor/model/editor_model.h"
 #include "host/editor_records.h"
 #include "tests/e2e/loaded_plugin.h"
@@ -19,11 +19,11 @@ protected:
 
     void SetUp() override {
         LoadedPlugin::SetUp();
-        binding_.emplace(model);
+        call_.emplace(model);
     }
     void TearDown() override {
         StopEditorCallLog();
-        binding_.reset();
+        call_.reset();
         LoadedPlugin::TearDown();
     }
 
@@ -45,7 +45,7 @@ protected:
     editor::EditorModel model;
 
 private:
-    std::optional<hosting::ScopedEditorBinding> binding_;
+    std::optional<hosting::PluginCallScope> call_;
 };
 
 inline editor::Block Stream(int l1, int c1, int l2, int c2) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/plugin_records.h"
+#include "editor/hosting/plugin_call_scope.h"
 #include "tests/editor/editor_test_support.h"
 
 namespace quillet::editor {
@@ -178,11 +179,11 @@ TEST(EditorModelBinding, ServesTheBoundModelAndRestoresThePreviousOne) {
     EditorInfo info{};
     EXPECT_EQ(service(ECTL_GETINFO, &info), 0);
     {
-        hosting::ScopedEditorBinding bindOuter(outer);
+        hosting::PluginCallScope callOuter(outer);
         ASSERT_EQ(service(ECTL_GETINFO, &info), 1);
         EXPECT_EQ(info.TotalLines, 1);
         {
-            hosting::ScopedEditorBinding bindInner(inner);
+            hosting::PluginCallScope callInner(inner);
             ASSERT_EQ(service(ECTL_GETINFO, &info), 1);
             EXPECT_EQ(info.TotalLines, 3);
         }

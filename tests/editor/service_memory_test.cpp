@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "editor/hosting/editor_service.h"
+#include "editor/hosting/plugin_call_scope.h"
 #include "editor/model/editor_model.h"
 #include "host/editor_records.h"
 #include "tests/support/failing_allocation.h"
@@ -15,7 +15,7 @@
 namespace {
 
 using quillet::editor::EditorModel;
-using quillet::hosting::ScopedEditorBinding;
+using quillet::hosting::PluginCallScope;
 using quillet::hosting::ServeEditorControl;
 using quillet::testing::EachAllocationFails;
 
@@ -61,7 +61,7 @@ TEST(EditorServiceOutOfMemory, EachCommandAnswersZeroAndLeavesTheText) {
         EditorModel model;
         ASSERT_TRUE(model.LoadBytes(kText));
         ASSERT_TRUE(model.SetCursor({1, 2}));
-        const ScopedEditorBinding binding(model);
+        const PluginCallScope call(model);
         int result = -1;
         bool changed = false;
         EachAllocationFails([&] { result = c.run(); },

@@ -81,7 +81,7 @@ std::string BackupPath(const std::string &file, const std::string &suffix) {
     return folder + backup;
 }
 
-void Print(PluginHost &host, const Options &options, InputFiles &input, const std::string &name,
+void Print(BatchedSettingsHost &host, const Options &options, InputFiles &input, const std::string &name,
            const std::string &prefix, CommentingRun &run, char &lastByte) {
     errno = 0;
     if (!CommentStream(host, options, input, name, prefix, stdout, run, lastByte) ||
@@ -91,7 +91,7 @@ void Print(PluginHost &host, const Options &options, InputFiles &input, const st
 }
 
 // The menu as the plug-in shows it, left without choosing.
-std::vector<std::string> MenuLabels(PluginHost &host) {
+std::vector<std::string> MenuLabels(BatchedSettingsHost &host) {
     NoText noText;
     CommandLineAnswers answers;
     ReportWarningsOf(host.OpenFromEditor(noText, answers, kFirstCommand));
@@ -112,7 +112,7 @@ struct ItemChoice {
     }
 };
 
-void CommentInPlace(PluginHost &host, const Options &options, const std::string &file,
+void CommentInPlace(BatchedSettingsHost &host, const Options &options, const std::string &file,
                     const std::string &prefix, CommentingRun &run) {
     const Replacement replaced =
         EditInPlaceStreamed(file, [&](const OpenedFile &opened, std::FILE *out) {
@@ -153,7 +153,7 @@ void ReportError(const std::string &message) {
     std::fprintf(stderr, "quillet-edit: %s\n", line.c_str());
 }
 
-int CommentFiles(PluginHost &host, const Options &options) {
+int CommentFiles(BatchedSettingsHost &host, const Options &options) {
     std::vector<std::string> files = options.files;
     if (files.empty()) files.push_back("-");
     bool failed = false;
@@ -225,7 +225,7 @@ int CommentFiles(PluginHost &host, const Options &options) {
     return failed ? kExitFailure : 0;
 }
 
-void ListMenuItems(PluginHost &host, std::FILE *out) {
+void ListMenuItems(BatchedSettingsHost &host, std::FILE *out) {
     const std::vector<std::string> labels = MenuLabels(host);
     for (size_t i = 0; i < labels.size(); ++i) {
         // An item without markers is an empty row of the menu.
@@ -234,7 +234,7 @@ void ListMenuItems(PluginHost &host, std::FILE *out) {
     }
 }
 
-void AnswerConfiguration(PluginHost &host, const std::vector<MarkerSetting> &settings) {
+void AnswerConfiguration(BatchedSettingsHost &host, const std::vector<MarkerSetting> &settings) {
     CommandLineAnswers answers;
     answers.AnswerDialogWith(settings);
     const SettingsOutcome outcome = host.Configure(answers, kFirstCommand);

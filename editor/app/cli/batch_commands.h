@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editor/app/cli/options.h"
-#include "editor/app/host/plugin_host.h"
+#include "editor/app/settings/batched_settings_host.h"
 
 namespace quillet::app {
 
@@ -15,9 +15,9 @@ namespace quillet::app {
 // -i or -s the files are one text, as sed reads them; with either, each is
 // commented on its own and one that fails does not stop the others. Gives
 // the exit status: non-zero when any file failed (each reported).
-int CommentFiles(PluginHost &host, const Options &options);
+int CommentFiles(BatchedSettingsHost &host, const Options &options);
 // --list: the items of the plug-in's menu, numbered from 1.
-void ListMenuItems(PluginHost &host, std::FILE *out);
+void ListMenuItems(BatchedSettingsHost &host, std::FILE *out);
 // Prints "quillet-edit: MESSAGE" as one line on standard error.
 void ReportError(const std::string &message);
 // The same, as "quillet-edit: warning: MESSAGE".
@@ -25,6 +25,6 @@ void ReportWarning(const std::string &message);
 // The warnings of a plug-in call's settings (read or saved), each so.
 void ReportWarningsOf(const SettingsOutcome &outcome);
 // --set: fills the configuration dialog's fields and presses Ok.
-void AnswerConfiguration(PluginHost &host, const std::vector<MarkerSetting> &settings);
+void AnswerConfiguration(BatchedSettingsHost &host, const std::vector<MarkerSetting> &settings);
 
 }  // namespace quillet::app

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editor/app/command_error.h"
-#include "editor/app/host/item_label.h"
+#include "editor/app/item_label.h"
 
 namespace quillet::app {
 namespace {

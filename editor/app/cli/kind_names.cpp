@@ -3,8 +3,8 @@
 #include "editor/app/cli/command_line_answers.h"
 #include "editor/app/cli/options.h"
 #include "editor/app/command_error.h"
-#include "editor/app/host/item_label.h"
-#include "editor/app/host/settings_batch.h"
+#include "editor/app/item_label.h"
+#include "editor/app/settings/settings_batch.h"
 #include "platform/registry/registry_calls.h"
 
 namespace quillet::app {

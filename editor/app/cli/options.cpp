@@ -7,7 +7,7 @@
 
 #include "editor/app/cli/kind_rules.h"
 #include "editor/app/command_error.h"
-#include "editor/hosting/marker_room.h"
+#include "editor/app/plugin_facts/marker_room.h"
 #include "editor/text/screen_cells.h"
 
 namespace quillet::app {
@@ -43,10 +43,10 @@ MarkerSetting ParseSetting(std::string_view text) {
     }
     // The plug-in keeps so many bytes of a marker: a longer one would be cut,
     // perhaps inside a character.
-    if (setting.text.size() > hosting::kMarkerBytes) {
+    if (setting.text.size() > kMarkerBytes) {
         throw CommandError(name + ": the marker is " +
                            std::to_string(setting.text.size()) + " bytes long; at most " +
-                           std::to_string(hosting::kMarkerBytes) + " fit");
+                           std::to_string(kMarkerBytes) + " fit");
     }
     return setting;
 }

@@ -56,7 +56,7 @@ bool IsEmpty(const Block &block) {
 }
 
 // One walk of the plug-in over the block the editor holds.
-void Walk(PluginHost &host, const Options &options, streaming::StreamEditor &editor,
+void Walk(BatchedSettingsHost &host, const Options &options, streaming::StreamEditor &editor,
           CommentingRun &run) {
     CommandLineAnswers answers;
     answers.AnswerMenuWith(*options.kind - 1);
@@ -74,7 +74,7 @@ void Walk(PluginHost &host, const Options &options, streaming::StreamEditor &edi
 
 }  // namespace
 
-bool CommentStream(PluginHost &host, const Options &options, InputFiles &input,
+bool CommentStream(BatchedSettingsHost &host, const Options &options, InputFiles &input,
                    const std::string &name, const std::string &prefix, std::FILE *out,
                    CommentingRun &run, char &lastByte, const std::function<void()> &checked) {
     const ScannedText text = ScanText(input, QuestionsOf(options), name);

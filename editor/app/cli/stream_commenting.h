@@ -9,7 +9,7 @@
 
 #include "editor/app/cli/input_files.h"
 #include "editor/app/cli/options.h"
-#include "editor/app/host/plugin_host.h"
+#include "editor/app/settings/batched_settings_host.h"
 
 namespace quillet::app {
 
@@ -22,7 +22,7 @@ struct CommentingRun {
 // `lastByte` becomes the last byte written (NUL for none). `checked` runs
 // once the block is known to fit the text, before anything is written.
 // False on a write error (errno set); throws CommandError for anything else.
-bool CommentStream(PluginHost &host, const Options &options, InputFiles &input,
+bool CommentStream(BatchedSettingsHost &host, const Options &options, InputFiles &input,
                    const std::string &name, const std::string &prefix, std::FILE *out,
                    CommentingRun &run, char &lastByte,
                    const std::function<void()> &checked = {});

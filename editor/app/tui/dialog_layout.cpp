@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "editor/hosting/host_ui.h"
-#include "editor/app/host/item_label.h"
+#include "editor/app/item_label.h"
 #include "editor/app/tui/dialog_window.h"
 #include "editor/app/tui/glyphs.h"
 

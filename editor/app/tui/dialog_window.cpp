@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "editor/app/host/item_label.h"
+#include "editor/app/item_label.h"
 #include "editor/app/tui/canvas.h"
 #include "editor/app/tui/dialog_layout.h"
 #include "editor/app/tui/edit_field.h"

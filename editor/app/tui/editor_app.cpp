@@ -15,7 +15,7 @@
 
 namespace quillet::app {
 
-int RunEditor(PluginHost &host, const std::string &path, int tabSize) {
+int RunEditor(BatchedSettingsHost &host, const std::string &path, int tabSize) {
     editor::EditorModel model;
     tui::FileOnDisk onDisk;
     if (!FileIsMissing(path)) {
@@ -37,7 +37,7 @@ int RunEditor(PluginHost &host, const std::string &path, int tabSize) {
     return 0;
 }
 
-int RunConfigurationDialog(PluginHost &host) {
+int RunConfigurationDialog(BatchedSettingsHost &host) {
     SettingsOutcome outcome;
     {
         tui::TerminalSession terminal;

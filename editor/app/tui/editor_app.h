@@ -2,14 +2,14 @@
 // The terminal side of quillet-edit.
 #include <string>
 
-#include "editor/app/host/plugin_host.h"
+#include "editor/app/settings/batched_settings_host.h"
 
 namespace quillet::app {
 
 // Opens `path` in the terminal editor (a file that does not exist yet starts
 // empty); returns the exit status.
-int RunEditor(PluginHost &host, const std::string &path, int tabSize);
+int RunEditor(BatchedSettingsHost &host, const std::string &path, int tabSize);
 // Shows the plug-in's configuration dialog on its own.
-int RunConfigurationDialog(PluginHost &host);
+int RunConfigurationDialog(BatchedSettingsHost &host);
 
 }  // namespace quillet::app

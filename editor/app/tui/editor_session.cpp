@@ -62,7 +62,7 @@ struct DropKeysTypedWhileWaiting {
 
 }  // namespace
 
-EditorSession::EditorSession(PluginHost &host, std::string path, editor::EditorModel model,
+EditorSession::EditorSession(BatchedSettingsHost &host, std::string path, editor::EditorModel model,
                              FileOnDisk onDisk)
     : host_(host), onDisk_(std::move(onDisk)), model_(std::move(model)) {
     SetPath(std::move(path));

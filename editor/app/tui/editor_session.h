@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "editor/app/host/plugin_host.h"
+#include "editor/app/settings/batched_settings_host.h"
 #include "editor/app/tui/clipboard.h"
 #include "editor/app/tui/editor_view.h"
 #include "editor/app/tui/file_shape.h"
@@ -28,7 +28,7 @@ struct FileOnDisk {
 
 class EditorSession {
 public:
-    EditorSession(PluginHost &host, std::string path, editor::EditorModel model, FileOnDisk onDisk);
+    EditorSession(BatchedSettingsHost &host, std::string path, editor::EditorModel model, FileOnDisk onDisk);
     // Runs until the user quits.
     void Run();
 
@@ -106,7 +106,7 @@ private:
     void RunChosen(const char *title, const std::vector<std::string> &entries, const char *whenNone,
                    const std::function<void(TerminalUi &, int)> &run);
 
-    PluginHost &host_;
+    BatchedSettingsHost &host_;
     std::string path_;
     FileOnDisk onDisk_;
     editor::EditorModel model_;

@@ -1,4 +1,4 @@
-#include "editor/app/host/settings_batch.h"
+#include "editor/app/settings/settings_batch.h"
 
 #include "platform/registry/registry_host.h"
 

@@ -1,4 +1,4 @@
-#include "editor/app/host/unchanged_fields.h"
+#include "editor/app/settings/unchanged_fields.h"
 
 #include <algorithm>
 

@@ -1,35 +1,35 @@
-#include "editor/app/host/plugin_host.h"
+#include "editor/app/settings/batched_settings_host.h"
 
 #include <string>
 #include <vector>
 
-#include "editor/app/host/unchanged_fields.h"
+#include "editor/app/settings/unchanged_fields.h"
 #include "platform/registry/registry_host.h"
 
 namespace quillet::app {
 
-SettingsOutcome PluginHost::Finish(SettingsBatch &batch) {
+SettingsOutcome BatchedSettingsHost::Finish(SettingsBatch &batch) {
     SettingsOutcome outcome = batch.Commit();
     if (readWarned_) outcome.readWarning.reset();
     if (outcome.readWarning) readWarned_ = true;
     return outcome;
 }
 
-SettingsOutcome PluginHost::CheckSettings() {
+SettingsOutcome BatchedSettingsHost::CheckSettings() {
     SettingsBatch batch;
     return Finish(batch);
 }
 
 // A call that fails (an exception out of a service) drops its batch: nothing
 // of it is written.
-SettingsOutcome PluginHost::OpenFromEditor(editor::EditorModel &model, hosting::HostUi &ui,
+SettingsOutcome BatchedSettingsHost::OpenFromEditor(editor::EditorModel &model, hosting::HostUi &ui,
                                            int item) {
     SettingsBatch batch;
     host_.OpenFromEditor(model, ui, item);
     return Finish(batch);
 }
 
-SettingsOutcome PluginHost::OpenFromEditor(hosting::EditorCommands &editor, hosting::HostUi &ui,
+SettingsOutcome BatchedSettingsHost::OpenFromEditor(hosting::EditorCommands &editor, hosting::HostUi &ui,
                                            int item) {
     SettingsBatch batch;
     host_.OpenFromEditor(editor, ui, item);
@@ -37,7 +37,7 @@ SettingsOutcome PluginHost::OpenFromEditor(hosting::EditorCommands &editor, host
 }
 
 // Only what the dialog changed is saved, whatever the hive held before.
-SettingsOutcome PluginHost::Configure(hosting::HostUi &ui, int item) {
+SettingsOutcome BatchedSettingsHost::Configure(hosting::HostUi &ui, int item) {
     SettingsBatch batch;
     UnchangedFields watched(ui);
     host_.Configure(watched, item);

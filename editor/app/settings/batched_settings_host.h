@@ -2,20 +2,23 @@
 // quillet-edit's host: the hosting layer's PluginHost with each plug-in call
 // in one settings batch of the registry library (settings_batch.h), so that
 // a hive that cannot be read, or a save that did not land, is said by the
-// host: the plug-in cannot report it.
+// host: the plug-in cannot report it. A dialog saves only the fields it
+// changed (unchanged_fields.h).
+#include <cstddef>
 #include <string>
 
-#include "editor/app/host/settings_batch.h"
+#include "editor/app/settings/settings_batch.h"
 #include "editor/hosting/plugin_host.h"
 
 namespace quillet::app {
 
-class PluginHost {
+class BatchedSettingsHost {
 public:
-    static constexpr const char *kRootKey = hosting::PluginHost::kRootKey;
-
-    // Loads the module and hands it the startup record (hosting::HostingError).
-    explicit PluginHost(const std::string &modulePath) : host_(modulePath) {}
+    // Loads the module and hands it the startup record (hosting::HostingError);
+    // `fieldRoom` as hosting::PluginHost takes it.
+    explicit BatchedSettingsHost(const std::string &modulePath,
+                                 size_t fieldRoom = hosting::PluginCallScope::kWholeField)
+        : host_(modulePath, fieldRoom) {}
 
     hosting::PluginMenus Menus() const { return host_.Menus(); }
     // A hive that cannot be read is warned of once per host, a failed save

@@ -1,4 +1,4 @@
-#include "editor/app/host/item_label.h"
+#include "editor/app/item_label.h"
 
 #include <cctype>
 

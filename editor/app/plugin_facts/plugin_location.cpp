@@ -1,4 +1,4 @@
-#include "editor/app/host/plugin_location.h"
+#include "editor/app/plugin_facts/plugin_location.h"
 
 #include <cstdlib>
 #include <filesystem>
