@@ -132,6 +132,18 @@ TEST_F(KindNames, TheUsersTableReplacesTheBuiltInOne) {
     EXPECT_NE(hive.find("KindByName]\n\"Rule1\""), std::string::npos) << hive;
 }
 
+// A rule of many patterns is read whole, and the rules after it count too.
+TEST_F(KindNames, ALongRuleIsReadWhole) {
+    std::string patterns;
+    for (int i = 0; i < 700; ++i) patterns += "*.x" + std::to_string(i) + ",";
+    ASSERT_GT(patterns.size(), 4096u);
+    Rules({patterns + "*.last=/*", "*.sh=#"});
+    const ProgramResult result = Edit({"--kind", "auto", "-s", folder.Write("a.last", "a\n"),
+                                       folder.Write("a.x0", "b\n"), folder.Write("b.sh", "c\n")});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.out, "/*a*/\n/*b*/\n#c\n");
+}
+
 TEST_F(KindNames, AMalformedRuleIsSaid) {
     Rules({"*.c=//", "no marker here"});
     ExpectRefused({"--kind", "auto", folder.Write("main.c", "a\n")},

@@ -1,9 +1,6 @@
 #include "editor/app/cli/command_line_answers.h"
 
 #include <algorithm>
-#include <charconv>
-#include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,64 +8,20 @@
 
 #include "editor/app/command_error.h"
 #include "editor/app/item_label.h"
+#include "editor/app/plugin_facts/marker_fields.h"
 
 namespace quillet::app {
 namespace {
 
-// A field's place as the dialog's labels tell it: "N. begin:" before kind
-// N's begin marker, "end:" before its end marker.
-struct FieldPlace {
-    int kind = 0;
-    bool end = false;
-};
-
-std::optional<FieldPlace> LabelledPlace(std::string_view label, int currentKind) {
-    if (label == "end:") {
-        if (currentKind == 0) return std::nullopt;
-        return FieldPlace{currentKind, true};
-    }
-    const size_t dot = label.find(". begin:");
-    if (dot == 0 || dot == std::string_view::npos || dot + 8 != label.size() ||
-        label.substr(0, dot).find_first_not_of("0123456789") != std::string_view::npos) {
-        return std::nullopt;
-    }
-    int kind = 0;
-    std::from_chars(label.data(), label.data() + dot, kind);
-    return FieldPlace{kind, false};
+const MarkerField *FieldOf(const std::vector<MarkerField> &fields, const MarkerSetting &setting) {
+    for (const MarkerField &field : fields)
+        if (field.kind == setting.kind && field.end == setting.end) return &field;
+    return nullptr;
 }
 
-// The place of every edit field, by the label just before it; a dialog
-// without such labels holds kind 1's begin and end markers, then kind 2's,
-// and so on.
-std::vector<std::pair<size_t, FieldPlace>> FieldPlaces(std::span<const FarDialogItem> items) {
-    std::vector<std::pair<size_t, FieldPlace>> labelled;
-    std::vector<std::pair<size_t, FieldPlace>> inOrder;
-    std::optional<FieldPlace> pending;
-    int currentKind = 0;
-    for (size_t index = 0; index < items.size(); ++index) {
-        const FarDialogItem &item = items[index];
-        if (item.Type == DI_TEXT) {
-            pending = LabelledPlace(ShownLabel(hosting::ItemText(item)), currentKind);
-            if (pending && !pending->end) currentKind = pending->kind;
-        } else if (item.Type == DI_EDIT) {
-            const int seen = static_cast<int>(inOrder.size());
-            inOrder.push_back({index, {seen / 2 + 1, seen % 2 == 1}});
-            if (pending) labelled.push_back({index, *pending});
-            pending.reset();
-        }
-    }
-    return labelled.empty() ? inOrder : labelled;
-}
-
-size_t FieldItem(std::span<const FarDialogItem> items, const MarkerSetting &setting) {
-    for (const auto &[index, place] : FieldPlaces(items))
-        if (place.kind == setting.kind && place.end == setting.end) return index;
-    return std::string::npos;
-}
-
-int KindsInDialog(std::span<const FarDialogItem> items) {
+int KindsIn(const std::vector<MarkerField> &fields) {
     int most = 0;
-    for (const auto &[index, place] : FieldPlaces(items)) most = std::max(most, place.kind);
+    for (const MarkerField &field : fields) most = std::max(most, field.kind);
     return most;
 }
 
@@ -91,14 +44,16 @@ int CommandLineAnswers::Menu(const hosting::MenuRequest &request) {
 }
 
 int CommandLineAnswers::Dialog(const hosting::DialogRequest &request) {
+    const std::vector<MarkerField> fields = MarkerFields(request.items);
     for (const MarkerSetting &setting : settings_) {
-        const size_t index = FieldItem(request.items, setting);
-        if (index == std::string::npos) {
+        const MarkerField *field = FieldOf(fields, setting);
+        if (field == nullptr) {
             throw CommandError("--set " + std::to_string(setting.kind) + "." +
                                (setting.end ? "end" : "begin") + ": there is no item " +
                                std::to_string(setting.kind) + " (the dialog's items are 1 to " +
-                               std::to_string(KindsInDialog(request.items)) + ")");
+                               std::to_string(KindsIn(fields)) + ")");
         }
+        const size_t index = field->item;
         if (setting.text.size() >= sizeof request.items[index].Data) {
             throw CommandError("--set " + std::to_string(setting.kind) + ": the text is too long");
         }

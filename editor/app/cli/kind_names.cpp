@@ -3,34 +3,57 @@
 #include "editor/app/cli/command_line_answers.h"
 #include "editor/app/cli/options.h"
 #include "editor/app/command_error.h"
-#include "editor/app/item_label.h"
+#include "editor/app/plugin_facts/kind_labels.h"
 #include "editor/app/settings/settings_batch.h"
 #include "platform/registry/registry_calls.h"
 
 namespace quillet::app {
 namespace {
 
-// A label shows "BEGIN ... END"; an item without markers shows nothing.
-std::string BeginOf(const std::string &label) {
-    const std::string shown = ShownLabel(label);
-    return shown.substr(0, shown.find(" ... "));
-}
-
 std::optional<std::string> ReadRule(HKEY key, int number) {
     const std::string name = "Rule" + std::to_string(number);
     DWORD type = 0;
-    char data[1024];
-    DWORD size = sizeof data;
-    if (RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE *>(data),
-                         &size) != ERROR_SUCCESS) {
-        return std::nullopt;
+    std::string text(1024, '\0');
+    DWORD size = static_cast<DWORD>(text.size());
+    const auto query = [&] {
+        return RegQueryValueExA(key, name.c_str(), nullptr, &type,
+                                reinterpret_cast<BYTE *>(text.data()), &size);
+    };
+    LONG result = query();
+    // A rule of many patterns is read whole: with the room it asked for.
+    if (result == ERROR_MORE_DATA) {
+        text.resize(size);
+        result = query();
     }
+    if (result != ERROR_SUCCESS) return std::nullopt;
     if (type != REG_SZ) {
         throw CommandError("--kind auto: the settings' " + name + " is not text");
     }
-    std::string text(data, size);
+    text.resize(size);
     while (!text.empty() && text.back() == '\0') text.pop_back();
     return text;
+}
+
+// The item (from 1) of `labels`, the menu as shown, that begins with
+// `marker`; throws CommandError (saying `why` the marker was wanted) when
+// none does or more than one does.
+int ItemBeginningWith(const std::vector<std::string> &labels, const std::string &marker,
+                      const std::string &why) {
+    int found = 0;
+    for (size_t index = 0; index < labels.size(); ++index) {
+        if (BeginMarkerShownBy(labels[index]) != marker) continue;
+        if (found != 0) {
+            throw CommandError(why + ": items " + std::to_string(found) + " and " +
+                               std::to_string(index + 1) + " both begin with '" + marker +
+                               "'; give the item's number");
+        }
+        found = static_cast<int>(index + 1);
+    }
+    if (found == 0) {
+        throw CommandError(why + ": no item of the menu begins with '" + marker +
+                           "' (see --list)");
+    }
+    return found;
 }
 
 }  // namespace
@@ -59,25 +82,6 @@ std::vector<KindRule> KindRulesInUse() {
     }
     RegCloseKey(key);
     return rules;
-}
-
-int ItemBeginningWith(const std::vector<std::string> &labels, const std::string &marker,
-                      const std::string &why) {
-    int found = 0;
-    for (size_t index = 0; index < labels.size(); ++index) {
-        if (BeginOf(labels[index]) != marker) continue;
-        if (found != 0) {
-            throw CommandError(why + ": items " + std::to_string(found) + " and " +
-                               std::to_string(index + 1) + " both begin with '" + marker +
-                               "'; give the item's number");
-        }
-        found = static_cast<int>(index + 1);
-    }
-    if (found == 0) {
-        throw CommandError(why + ": no item of the menu begins with '" + marker +
-                           "' (see --list)");
-    }
-    return found;
 }
 
 int ChosenItem(const std::vector<std::string> &labels, const Options &options,

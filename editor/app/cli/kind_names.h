@@ -18,11 +18,6 @@ inline constexpr const char *kKindRulesKey = "Software\\quillet-edit\\KindByName
 // The user's rules from the settings file, else the built-in ones. Throws
 // CommandError for a rule that is not PATTERNS=MARKER.
 std::vector<KindRule> KindRulesInUse();
-// The item (from 1) of `labels`, the menu as shown, that begins with
-// `marker`; throws CommandError (saying `why` the marker was wanted) when
-// none does or more than one does.
-int ItemBeginningWith(const std::vector<std::string> &labels, const std::string &marker,
-                      const std::string &why);
 
 // The item (from 1) --kind names for `file` ("-" is standard input), on the
 // menu the plug-in shows: a number, a begin marker, or auto by `rules`.
