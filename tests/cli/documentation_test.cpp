@@ -1,7 +1,9 @@
-// --help, the man page and the README's key table describe the same
-// program: every option, key and environment variable that --help names is
-// in the man page, the man page lists no option --help lacks, and the man
+// --help, the man page and the README's tables describe the same program:
+// every option, key and environment variable that --help names is in the
+// man page, the man page lists no option --help lacks, the README's options
+// table lists the long options of --help's list and no other, and the man
 // page's keys are the README table's.
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <sstream>
@@ -133,12 +135,13 @@ std::string ManTags(const std::string &page, const std::string &name) {
     return Plain(tags);
 }
 
-// The first column of the README's table under the header row "| Keys |".
-std::string ReadmeKeyColumn(const std::string &readme) {
+// The first column of the README's table under the header row that begins
+// with `header` ("| Keys |").
+std::string ReadmeColumn(const std::string &readme, const std::string &header) {
     std::string column;
     bool inTable = false;
     for (const std::string &line : Lines(readme)) {
-        if (line.rfind("| Keys |", 0) == 0) {
+        if (line.rfind(header, 0) == 0) {
             inTable = true;
             continue;
         }
@@ -147,6 +150,23 @@ std::string ReadmeKeyColumn(const std::string &readme) {
         column += line.substr(1, line.find('|', 1)) + "\n";
     }
     return column;
+}
+
+// The long options of a list of options, one entry a line, each line's
+// first column its option's forms (up to two spaces or the next cell of a
+// table): "--" too.
+Names LongOptions(const std::string &list) {
+    Names found;
+    for (const std::string &line : Lines(list)) {
+        const size_t start = line.find_first_not_of(" |`");
+        if (start == std::string::npos || line[start] != '-') continue;
+        const size_t end = std::min(line.find("  ", start), line.find('|', start));
+        const std::string forms = line.substr(start, end - start);
+        if (forms.starts_with("-- ") || forms.starts_with("--`") || forms == "--") found.insert("--");
+        for (const std::string &option : Options(forms))
+            if (option.starts_with("--")) found.insert(option);
+    }
+    return found;
 }
 
 std::string Missing(const Names &wanted, const Names &present) {
@@ -168,7 +188,9 @@ protected:
         manPage = ReadBytes(MAN_PAGE_PATH);
         ASSERT_NE(manPage.find(".SH OPTIONS"), std::string::npos);
         ASSERT_NE(manPage.find(".SH KEYS"), std::string::npos);
-        readmeKeys = ReadmeKeyColumn(ReadBytes(README_PATH));
+        const std::string readme = ReadBytes(README_PATH);
+        readmeKeys = ReadmeColumn(readme, "| Keys |");
+        readmeOptions = ReadmeColumn(readme, "| Option | What it does |");
         ASSERT_FALSE(readmeKeys.empty()) << "no | Keys | table in the README";
     }
 
@@ -176,6 +198,7 @@ protected:
     std::string helpKeys;
     std::string manPage;
     std::string readmeKeys;
+    std::string readmeOptions;
 };
 
 TEST_F(Documentation, ManPageHasEveryOptionOfTheHelpAndNoOther) {
@@ -185,6 +208,20 @@ TEST_F(Documentation, ManPageHasEveryOptionOfTheHelpAndNoOther) {
     const Names listed = Options(ManTags(manPage, "OPTIONS"));
     ASSERT_TRUE(listed.contains("--kind"));
     EXPECT_EQ(Missing(listed, inHelp), "") << "in the man page's OPTIONS, not in --help";
+}
+
+TEST_F(Documentation, ReadmeOptionsTableListsTheLongOptionsOfTheHelp) {
+    // The help's list: its lines that begin with an option, before the text
+    // below it.
+    std::string helpList;
+    for (const std::string &line : Lines(help))
+        if (line.starts_with("  -")) helpList += line + "\n";
+    const Names inHelp = LongOptions(helpList);
+    ASSERT_TRUE(inHelp.contains("--kind") && inHelp.contains("--")) << helpList;
+    const Names inReadme = LongOptions(readmeOptions);
+    ASSERT_FALSE(inReadme.empty()) << "no | Option | What it does | table in the README";
+    EXPECT_EQ(Missing(inHelp, inReadme), "") << "in --help, not in the README's table";
+    EXPECT_EQ(Missing(inReadme, inHelp), "") << "in the README's table, not in --help";
 }
 
 TEST_F(Documentation, ManPageKeysAreTheReadmeTableAndCoverTheHelp) {

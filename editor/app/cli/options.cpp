@@ -315,6 +315,7 @@ of the FILEs out from the command line and print the result.
                           )" QUILLET_INSTALLED_PLUGIN_DIR R"(/quillet.so relative to it)
   -h, --help            show this help
   --version             show the version
+  --                    end of the options: every word after it is a FILE
 
 Lines and columns count from 1; the end of a stream or column block is where
 the cursor would stand, just after the last character taken. In --stream a
@@ -342,13 +343,13 @@ std::string UsageTail() {
 [HKEY_CURRENT_USER\Software\quillet-edit\KindByName], the values "Rule1",
 "Rule2", ... (up to the first missing), each "PATTERN,PATTERN,...=MARKER".
 
-Keys in the editor: F1 (or Alt+H) lists them all; arrows, Home/End,
-PgUp/PgDn, Ctrl+Home/End move; Alt+F8 (or Ctrl+G) goes to a line;
-Shift+arrows mark a stream block, Alt+Shift+arrows (or Ctrl+B, then arrows)
-a column block; Ctrl+Ins, Shift+Del, Shift+Ins (or Ctrl+C, Ctrl+X, Ctrl+V)
-copy, cut and paste; Ctrl+Y deletes the line; Ctrl+Z undo, Ctrl+Shift+Z (or
-Ctrl+R) redo; F7 (or Ctrl+F) search, Shift+F7 (or F3) search again, Ctrl+F7
-(or Ctrl+T) replace; F11 (or
+Keys in the editor: F1 (or Alt+H) lists them all, and so does the man page
+quillet-edit(1) under KEYS; arrows, Home/End, PgUp/PgDn, Ctrl+Home/End move;
+Alt+F8 (or Ctrl+G) goes to a line; Shift+arrows mark a stream block,
+Alt+Shift+arrows (or Ctrl+B, then arrows) a column block; Ctrl+Ins,
+Shift+Del, Shift+Ins (or Ctrl+C, Ctrl+X, Ctrl+V) copy, cut and paste; Ctrl+Y
+deletes the line; Ctrl+Z undo, Ctrl+Shift+Z (or Ctrl+R) redo; F7 (or Ctrl+F)
+search, Shift+F7 (or F3) search again, Ctrl+F7 (or Ctrl+T) replace; F11 (or
 Ctrl+P) the plug-in's commands, F9 its settings; F2 (or Ctrl+S) save,
 Shift+F2 (or Ctrl+O) save as; Esc, F10 or Ctrl+Q quit. A FILE that does not
 exist starts a new file.
