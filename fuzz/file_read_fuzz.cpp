@@ -56,7 +56,7 @@ void CheckLines(const char *text, size_t size) {
     std::string joined;
     size_t crlf = 0;
     for (size_t i = 0; i < count; ++i) {
-        const quillet::editor::LineIndex::Line line = index.At(static_cast<int>(i));
+        const quillet::editor::LineIndex::IndexedLine line = index.At(static_cast<int>(i));
         const std::string_view content = line.text;
         FUZZ_REQUIRE(content.find('\n') == std::string_view::npos);
         FUZZ_REQUIRE((line.ending == LineEnding::None) == (i + 1 == count));

@@ -135,8 +135,8 @@ bool EditorModel::CanMerge(const Segment &first, const Segment &second) const {
 }
 
 void EditorModel::ReplaceLines(int line, int count, std::span<const Segment> with) {
-    const SegmentTable::Place head = segments_.Locate(line);
-    const SegmentTable::Place tail = segments_.Locate(line + count - 1);
+    const SegmentTable::LineInSegment head = segments_.Locate(line);
+    const SegmentTable::LineInSegment tail = segments_.Locate(line + count - 1);
     size_t from = head.segment;
     size_t to = tail.segment + 1;
 
@@ -301,7 +301,7 @@ bool EditorModel::InsertText(TextPosition at, std::string_view text) {
 // moves over to that run; one whose edits so far begin that run's edits
 // becomes a line of its own sharing them (the first marker of a pair).
 bool EditorModel::ContinuesRunAbove(int line, const LineOp &op, const TextChange &change) {
-    const SegmentTable::Place place = segments_.Locate(line);
+    const SegmentTable::LineInSegment place = segments_.Locate(line);
     if (place.offset != 0 || place.segment == 0) return false;
     const Segment &mine = segments_[place.segment];
     const Segment &above = segments_[place.segment - 1];

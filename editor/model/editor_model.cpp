@@ -115,7 +115,7 @@ std::span<const LineOp> EditorModel::OpsOf(const Segment &segment) const {
 EditorModel::LineParts EditorModel::PartsOf(const Segment &segment, int offset) const {
     LineParts parts{segment.Line(offset), {}, OpsOf(segment), ToLineEnding(segment.ending)};
     if (segment.loaded()) {
-        const LineIndex::Line loaded = index_.At(parts.segment.origin);
+        const LineIndex::IndexedLine loaded = index_.At(parts.segment.origin);
         parts.base = loaded.text;
         if (segment.ending == SegmentEnding::Loaded) parts.ending = loaded.ending;
     } else {
@@ -125,7 +125,7 @@ EditorModel::LineParts EditorModel::PartsOf(const Segment &segment, int offset) 
 }
 
 EditorModel::LineParts EditorModel::PartsOf(int line) const {
-    const SegmentTable::Place place = segments_.Locate(line);
+    const SegmentTable::LineInSegment place = segments_.Locate(line);
     return PartsOf(segments_[place.segment], place.offset);
 }
 
@@ -136,11 +136,11 @@ int EditorModel::UserLineCount() const {
 
 EditorModel::LineView EditorModel::Line(int line) const {
     if (line < 0 || line >= LineCount()) return {};
-    const SegmentTable::Place place = segments_.Locate(line);
+    const SegmentTable::LineInSegment place = segments_.Locate(line);
     const Segment &segment = segments_[place.segment];
     if (segment.loaded() && segment.opsCount == 0) {
         // A line as loaded: no copy, no assembly.
-        const LineIndex::Line loaded = index_.At(segment.origin + place.offset);
+        const LineIndex::IndexedLine loaded = index_.At(segment.origin + place.offset);
         return View(loaded.text,
                     segment.ending == SegmentEnding::Loaded ? loaded.ending : ToLineEnding(segment.ending));
     }
@@ -217,7 +217,7 @@ void EditorModel::WriteLine(const LineParts &line, TextOutput &out) const {
         return writeTail(static_cast<size_t>(first.column));
     }
     const LinePieces pieces(line.base, line.ops);
-    for (const Piece &piece : pieces.pieces()) {
+    for (const LinePiece &piece : pieces.pieces()) {
         if (piece.data == nullptr) {
             out.WriteSpaces(piece.length);
         } else {

@@ -22,7 +22,7 @@ TextScan ScanText(const char *text, size_t size);
 
 class LineIndex {
 public:
-    struct Line {
+    struct IndexedLine {
         std::string_view text;  // without the ending
         LineEnding ending;
         size_t end;  // offset just past the ending
@@ -39,7 +39,7 @@ public:
     // The indexed bytes: offsets count from here.
     const char *data() const { return text_.data(); }
     // `line` from 0 to LineCount() - 1.
-    Line At(int line) const {
+    IndexedLine At(int line) const {
         if (line != lastLine_) Remember(line);
         return {{text_.data() + lastStart_, lastLength_}, lastEnding_, lastEnd_};
     }

@@ -44,7 +44,7 @@ size_t LinePieces::SplitAt(size_t column) {
     size_t start = 0;
     for (size_t i = 0; i < count_; ++i) {
         if (start == column) return i;
-        const Piece piece = pieces_[i];
+        const LinePiece piece = pieces_[i];
         if (column < start + piece.length) {
             const size_t head = column - start;
             pieces_[i].length = head;
@@ -58,7 +58,7 @@ size_t LinePieces::SplitAt(size_t column) {
     return count_;
 }
 
-void LinePieces::InsertPiece(size_t at, Piece piece) {
+void LinePieces::InsertPiece(size_t at, LinePiece piece) {
     std::copy_backward(pieces_.begin() + static_cast<std::ptrdiff_t>(at),
                        pieces_.begin() + static_cast<std::ptrdiff_t>(count_),
                        pieces_.begin() + static_cast<std::ptrdiff_t>(count_ + 1));
@@ -70,7 +70,7 @@ void LinePieces::InsertPiece(size_t at, Piece piece) {
 void LinePieces::AssembleInto(std::string &out) const {
     out.resize(length_);
     char *at = out.data();
-    for (const Piece &piece : pieces()) {
+    for (const LinePiece &piece : pieces()) {
         if (piece.data == nullptr) {
             std::memset(at, ' ', piece.length);
         } else {

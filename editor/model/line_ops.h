@@ -39,7 +39,7 @@ constexpr size_t kMaxLineOps = 32;
 int64_t LengthAfter(int64_t baseLength, std::span<const LineOp> ops);
 
 // A line as consecutive pieces: characters kept elsewhere, or spaces.
-struct Piece {
+struct LinePiece {
     const char *data;  // null: `length` spaces
     size_t length;
 };
@@ -48,7 +48,7 @@ class LinePieces {
 public:
     LinePieces(std::string_view base, std::span<const LineOp> ops);
 
-    std::span<const Piece> pieces() const { return {pieces_.data(), count_}; }
+    std::span<const LinePiece> pieces() const { return {pieces_.data(), count_}; }
     size_t length() const { return length_; }
     // Puts the line together into `out`, replacing what it held.
     void AssembleInto(std::string &out) const;
@@ -57,11 +57,11 @@ private:
     // Index of the piece that starts at `column` (at most length()), after
     // splitting the one it falls inside.
     size_t SplitAt(size_t column);
-    void InsertPiece(size_t at, Piece piece);
+    void InsertPiece(size_t at, LinePiece piece);
 
     // Each edit adds at most two pieces; a line kept past kMaxLineOps edits
     // is put together with one more.
-    std::array<Piece, 3 + 2 * kMaxLineOps> pieces_;
+    std::array<LinePiece, 3 + 2 * kMaxLineOps> pieces_;
     size_t count_ = 0;
     size_t length_ = 0;
 };

@@ -14,7 +14,7 @@ void SegmentTable::Reset(int lines) {
     lastFound_ = 0;
 }
 
-SegmentTable::Place SegmentTable::Search(int line) const {
+SegmentTable::LineInSegment SegmentTable::Search(int line) const {
     const auto inside = [&](size_t index) {
         return index < segments_.size() && firstLines_[index] <= line &&
                line < firstLines_[index] + segments_[index].lines;

@@ -46,7 +46,7 @@ struct Segment {
 
 class SegmentTable {
 public:
-    struct Place {
+    struct LineInSegment {
         size_t segment;
         int offset;  // line within the segment
     };
@@ -64,7 +64,7 @@ public:
 
     // `line` from 0 to LineCount() - 1. Lines asked for in order are found
     // without a search.
-    Place Locate(int line) const {
+    LineInSegment Locate(int line) const {
         const size_t found = lastFound_;
         if (found < segments_.size() && firstLines_[found] <= line &&
             line < firstLines_[found] + segments_[found].lines) {
@@ -102,7 +102,7 @@ public:
     void SplitHeadLine(size_t index, uint32_t opsFirst, uint32_t opsCount);
 
 private:
-    Place Search(int line) const;
+    LineInSegment Search(int line) const;
 
     std::vector<Segment> segments_;
     std::vector<int32_t> firstLines_;

@@ -73,7 +73,7 @@ bool UndoJournal::FoldIntoLast(const SegmentTable &table, size_t first, size_t l
     if (!groupOpen_ || undo_.replacements.size() == undo_.groups.back().firstReplacement) {
         return false;
     }
-    Replacement &previous = undo_.replacements.back();
+    SegmentReplacement &previous = undo_.replacements.back();
     const size_t begin = previous.index;
     const size_t end = previous.index + previous.inserted;
     if (first > end || last < begin) return false;
@@ -125,7 +125,7 @@ bool UndoJournal::Move(Stack &from, Stack &to, SegmentTable &table, EditorState 
     // Undone last first; each one's inverse goes to the other stack in the
     // order applied, so that moving back applies them last first too.
     for (size_t r = from.replacements.size(); r-- > firstReplacement;) {
-        const Replacement replacement = from.replacements[r];
+        const SegmentReplacement replacement = from.replacements[r];
         const std::span<const Segment> current =
             table.Range(replacement.index, replacement.index + replacement.inserted);
         to.replacements.push_back(

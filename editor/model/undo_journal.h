@@ -73,7 +73,7 @@ public:
 private:
     // Segments [index, index + inserted) replaced `removed` segments, kept
     // in the stack's pool from removedFirst.
-    struct Replacement {
+    struct SegmentReplacement {
         size_t index;
         size_t inserted;
         size_t removedFirst;
@@ -86,7 +86,7 @@ private:
     };
     struct Stack {
         std::vector<Group> groups;
-        std::vector<Replacement> replacements;
+        std::vector<SegmentReplacement> replacements;
         std::vector<Segment> pool;
         void Clear();
     };
