@@ -1,14 +1,19 @@
 # A layer includes nothing of the folders it must not know. Run as
 #   cmake -DROOT=<source dir> -DLAYER=<name> -DFOLDERS=<dir,dir,...>
-#         -DFORBIDDEN=<dir|dir|...> -P layer_includes_check.cmake
+#         -DFORBIDDEN=<dir|dir|...>
+#         [-DEXCEPT=<regex>] -P layer_includes_check.cmake
 # FOLDERS: the layer's folders under ROOT; FORBIDDEN: the folders (an
-# alternation of paths under ROOT) that none of its files may include from.
+# alternation of paths under ROOT) that none of its files may include from;
+# EXCEPT: the layer's files that may (their paths match it).
 string(REPLACE "," ";" folders "${FOLDERS}")
 set(sources "")
 foreach(folder IN LISTS folders)
   file(GLOB_RECURSE found_here ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
   list(APPEND sources ${found_here})
 endforeach()
+if(DEFINED EXCEPT)
+  list(FILTER sources EXCLUDE REGEX "${EXCEPT}")
+endif()
 set(found "")
 foreach(source IN LISTS sources)
   file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](${FORBIDDEN})/")
