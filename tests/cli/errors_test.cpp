@@ -58,7 +58,8 @@ const Case kCases[] = {
     {"LineBeyondAnyCount", {"--kind", "1", "--lines", "99999999999999999999", "{file}"},
      "at most 9223372036854775807"},
     {"LinesFormsListed", {"--kind", "1", "--lines", "x", "{file}"},
-     "A, A-B with A <= B, A-$, A,B, A,$, A,+N, FIRST~STEP, $ for the last line, or /RE/"},
+     "A, A-B with A <= B, A-$, A,B, A,$, A,+N, FIRST~STEP, $ for the last line, "
+     "/RE/ or /RE/I alone or at either end of a range, or 0,/RE/"},
     {"LineZeroAlone", {"--kind", "1", "--lines", "0", "{file}"}, "malformed range"},
     {"StepZeroFromLineZeroAlone", {"--kind", "1", "--lines", "0~0", "{file}"}, "malformed range"},
     {"LineZeroToALine", {"--kind", "1", "--lines", "0,2", "{file}"}, "malformed range"},

@@ -13,7 +13,7 @@ using Kind = LineAddress::Kind;
 
 constexpr std::string_view kLinesForm =
     "want A, A-B with A <= B, A-$, A,B, A,$, A,+N, FIRST~STEP, $ for the last line, "
-    "or /RE/ alone or at either end of a range, lines counted from 1";
+    "/RE/ or /RE/I alone or at either end of a range, or 0,/RE/; lines counted from 1";
 
 // Reads an address from the front of `text`, consuming what it takes.
 class AddressReader {
