@@ -6,6 +6,7 @@
 
 #include "editor/hosting/editor_service.h"
 #include "editor/hosting/marker_room.h"
+#include "editor/hosting/ui_conversion.h"
 #include "host/open_from.h"
 
 namespace quillet::hosting {
@@ -114,26 +115,28 @@ int HOSTAPI PluginHost::ServeMenu(int, int x, int y, int maxHeight, uint32_t fla
         return -1;
     }
     return Guarded([&] {
-        MenuRequest request;
+        MenuRequest request = MenuFromRecords({items, static_cast<size_t>(itemCount)}, flags);
         request.x = x;
         request.y = y;
         request.maxHeight = maxHeight;
-        request.flags = flags;
         request.title = title != nullptr ? title : "";
         request.bottom = bottom != nullptr ? bottom : "";
-        request.items = {items, static_cast<size_t>(itemCount)};
-        return activeUi->Menu(request);
+        const int chosen = activeUi->Menu(request);
+        return chosen >= 0 && chosen < itemCount ? chosen : -1;
     });
 }
 
 int HOSTAPI PluginHost::ServeDialog(int, int x1, int y1, int x2, int y2, const char *,
                                     FarDialogItem *items, int itemCount) noexcept {
     if (activeUi == nullptr || items == nullptr || itemCount <= 0) return -1;
-    DialogRequest request{x1, y1, x2, y2, {items, static_cast<size_t>(itemCount)}};
-    // The plug-in keeps a marker's room of a field: a longer text would be
-    // cut there, perhaps inside a character.
-    request.fieldRoom = kMarkerBytes;
-    return Guarded([&] { return activeUi->Dialog(request); });
+    return Guarded([&] {
+        const std::span<FarDialogItem> records{items, static_cast<size_t>(itemCount)};
+        // The plug-in keeps a marker's room of a field: a longer text would be
+        // cut there, perhaps inside a character.
+        RecordedDialog dialog = DialogFromRecords(records, {x1, y1, x2, y2}, kMarkerBytes);
+        const int closedBy = activeUi->Dialog(dialog.request);
+        return WriteBackDialog(dialog, closedBy, records);
+    });
 }
 
 }  // namespace quillet::hosting

@@ -40,17 +40,18 @@ std::optional<FieldPlace> LabelledPlace(std::string_view label, int currentKind)
 // The place of every edit field, by the label just before it; a dialog
 // without such labels holds kind 1's begin and end markers, then kind 2's,
 // and so on.
-std::vector<std::pair<size_t, FieldPlace>> FieldPlaces(std::span<const FarDialogItem> items) {
+std::vector<std::pair<size_t, FieldPlace>> FieldPlaces(std::span<const hosting::DialogItem> items) {
     std::vector<std::pair<size_t, FieldPlace>> labelled;
     std::vector<std::pair<size_t, FieldPlace>> inOrder;
     std::optional<FieldPlace> pending;
     int currentKind = 0;
     for (size_t index = 0; index < items.size(); ++index) {
-        const FarDialogItem &item = items[index];
-        if (item.Type == DI_TEXT) {
-            pending = LabelledPlace(ShownLabel(hosting::ItemText(item)), currentKind);
+        const hosting::DialogItem &item = items[index];
+        if (item.kind == hosting::DialogItemKind::Text ||
+            item.kind == hosting::DialogItemKind::Separator) {
+            pending = LabelledPlace(ShownLabel(item.text), currentKind);
             if (pending && !pending->end) currentKind = pending->kind;
-        } else if (item.Type == DI_EDIT) {
+        } else if (item.kind == hosting::DialogItemKind::Edit) {
             const int seen = static_cast<int>(inOrder.size());
             inOrder.push_back({index, {seen / 2 + 1, seen % 2 == 1}});
             if (pending) labelled.push_back({index, *pending});
@@ -60,13 +61,13 @@ std::vector<std::pair<size_t, FieldPlace>> FieldPlaces(std::span<const FarDialog
     return labelled.empty() ? inOrder : labelled;
 }
 
-size_t FieldItem(std::span<const FarDialogItem> items, const MarkerSetting &setting) {
+size_t FieldItem(std::span<const hosting::DialogItem> items, const MarkerSetting &setting) {
     for (const auto &[index, place] : FieldPlaces(items))
         if (place.kind == setting.kind && place.end == setting.end) return index;
     return std::string::npos;
 }
 
-int KindsInDialog(std::span<const FarDialogItem> items) {
+int KindsInDialog(std::span<const hosting::DialogItem> items) {
     int most = 0;
     for (const auto &[index, place] : FieldPlaces(items)) most = std::max(most, place.kind);
     return most;
@@ -81,7 +82,7 @@ std::string MenuTooShort(int kind, size_t items) {
 
 int CommandLineAnswers::Menu(const hosting::MenuRequest &request) {
     std::vector<std::string> labels;
-    for (const FarMenuItemEx &item : request.items) labels.emplace_back(hosting::ItemText(item));
+    for (const hosting::MenuItem &item : request.items) labels.push_back(item.text);
     menuLabels_ = std::move(labels);
     if (menuAnswer_ < 0) return -1;
     if (static_cast<size_t>(menuAnswer_) >= request.items.size()) {
@@ -90,23 +91,27 @@ int CommandLineAnswers::Menu(const hosting::MenuRequest &request) {
     return menuAnswer_;
 }
 
-int CommandLineAnswers::Dialog(const hosting::DialogRequest &request) {
+int CommandLineAnswers::Dialog(hosting::DialogRequest &request) {
     for (const MarkerSetting &setting : settings_) {
+        const std::string name = "--set " + std::to_string(setting.kind) + "." +
+                                 (setting.end ? "end" : "begin");
         const size_t index = FieldItem(request.items, setting);
         if (index == std::string::npos) {
-            throw CommandError("--set " + std::to_string(setting.kind) + "." +
-                               (setting.end ? "end" : "begin") + ": there is no item " +
-                               std::to_string(setting.kind) + " (the dialog's items are 1 to " +
+            throw CommandError(name + ": there is no item " + std::to_string(setting.kind) +
+                               " (the dialog's items are 1 to " +
                                std::to_string(KindsInDialog(request.items)) + ")");
         }
-        if (setting.text.size() >= sizeof request.items[index].Data) {
-            throw CommandError("--set " + std::to_string(setting.kind) + ": the text is too long");
+        // The field takes so many bytes: a longer text is refused, never cut.
+        if (setting.text.size() > request.fieldRoom) {
+            throw CommandError(name + ": the text is " + std::to_string(setting.text.size()) +
+                               " bytes long; the field takes at most " +
+                               std::to_string(request.fieldRoom));
         }
-        hosting::SetItemText(request.items[index], setting.text);
+        request.items[index].text = setting.text;
     }
     for (size_t index = 0; index < request.items.size(); ++index) {
-        const FarDialogItem &item = request.items[index];
-        if (item.Type == DI_BUTTON && ShownLabel(hosting::ItemText(item)) == "Ok") {
+        const hosting::DialogItem &item = request.items[index];
+        if (item.kind == hosting::DialogItemKind::Button && ShownLabel(item.text) == "Ok") {
             dialogAnswered_ = true;
             return static_cast<int>(index);
         }
