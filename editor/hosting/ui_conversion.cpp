@@ -48,7 +48,8 @@ std::string_view RecordText(const FarDialogItem &record) {
 MenuRequest MenuFromRecords(std::span<const FarMenuItemEx> records, uint32_t flags) {
     MenuRequest request;
     request.wraps = (flags & FMENU_WRAPMODE) != 0;
-    for (const FarMenuItemEx &record : records) request.items.push_back({std::string(RecordText(record))});
+    for (const FarMenuItemEx &record : records)
+        request.items.push_back({std::string(RecordText(record))});
     return request;
 }
 
@@ -77,8 +78,9 @@ int WriteBackDialog(const RecordedDialog &dialog, int closedBy, std::span<FarDia
         const FarDialogItem &record = records[dialog.recordOf[i]];
         if (items[i].text == RecordText(record)) continue;
         if (items[i].text.size() > dialog.request.fieldRoom) {
-            throw FieldTooLong("dialog item " + std::to_string(dialog.recordOf[i]) + ": a text of " +
-                               std::to_string(items[i].text.size()) + " bytes does not fit the " +
+            throw FieldTooLong("dialog item " + std::to_string(dialog.recordOf[i]) +
+                               ": a text of " + std::to_string(items[i].text.size()) +
+                               " bytes does not fit the " +
                                std::to_string(dialog.request.fieldRoom) + " bytes its field takes");
         }
         changed.push_back(i);

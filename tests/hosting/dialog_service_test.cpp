@@ -41,7 +41,9 @@ public:
 
 constexpr int kOk = 18;  // the dialog's Ok button
 // The field of kind `kind`'s begin (or end) marker.
-size_t Field(int kind, bool end = false) { return static_cast<size_t>(2 + 4 * kind + (end ? 2 : 0)); }
+size_t Field(int kind, bool end = false) {
+    return static_cast<size_t>(2 + 4 * kind + (end ? 2 : 0));
+}
 
 // The plug-in's settings in a registry file of the test's own.
 class DialogServiceTest : public ::testing::Test {

@@ -47,9 +47,9 @@ TEST(DialogFromRecords, GivesEachShownRecordItsKindTextPlaceAndMarks) {
     ASSERT_EQ(request.items.size(), 6u);
     EXPECT_EQ(dialog.recordOf, (std::vector<size_t>{0, 1, 2, 4, 5, 6}));
 
-    const DialogItemKind kinds[] = {DialogItemKind::Frame,     DialogItemKind::Text,
-                                    DialogItemKind::Edit,      DialogItemKind::Separator,
-                                    DialogItemKind::Button,    DialogItemKind::Button};
+    const DialogItemKind kinds[] = {DialogItemKind::Frame,  DialogItemKind::Text,
+                                    DialogItemKind::Edit,   DialogItemKind::Separator,
+                                    DialogItemKind::Button, DialogItemKind::Button};
     for (size_t i = 0; i < request.items.size(); ++i) {
         const DialogItem &item = request.items[i];
         const FarDialogItem &record = records[dialog.recordOf[i]];
@@ -93,7 +93,8 @@ TEST(WriteBackDialog, WritesChangedFieldsAndGivesTheClosingRecord) {
 TEST(WriteBackDialog, AnIndexNoItemHasClosesNothing) {
     std::vector<FarDialogItem> records = SmallDialog();
     const RecordedDialog dialog = DialogFromRecords(records, {}, 24);
-    for (int closedBy : {-1, -2, 6, 1000}) EXPECT_EQ(WriteBackDialog(dialog, closedBy, records), -1);
+    for (int closedBy : {-1, -2, 6, 1000})
+        EXPECT_EQ(WriteBackDialog(dialog, closedBy, records), -1) << closedBy;
 }
 
 // A text past the room is refused whole, wherever it would be cut, and no

@@ -26,7 +26,7 @@ std::string ButtonFace(const hosting::DialogItem &item);
 
 // x1/y1 of -1 centre the dialog on a screen of the given size, x2/y2 then
 // give its size; otherwise x1..x2, y1..y2 are its corners.
-DialogLayout LayOutDialog(std::span<const hosting::DialogItem> items, int x1, int y1, int x2, int y2,
-                          int screenWidth, int screenHeight);
+DialogLayout LayOutDialog(std::span<const hosting::DialogItem> items, int x1, int y1, int x2,
+                          int y2, int screenWidth, int screenHeight);
 
 }  // namespace quillet::app::tui

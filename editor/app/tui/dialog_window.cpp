@@ -24,7 +24,8 @@ bool Focusable(const DialogItem &item) {
 
 class DialogWindow {
 public:
-    explicit DialogWindow(hosting::DialogRequest &request) : request_(request), items_(request.items) {
+    explicit DialogWindow(hosting::DialogRequest &request)
+        : request_(request), items_(request.items) {
         fields_.resize(items_.size());
         for (size_t i = 0; i < items_.size(); ++i) {
             if (items_[i].kind == DialogItemKind::Edit) {
@@ -230,7 +231,8 @@ private:
             }
             case DialogItemKind::CheckBox: {
                 const size_t hotkey = HotkeyOffset(text);
-                const std::string face = std::string(item.checked ? "[x] " : "[ ] ") + ShownLabel(text);
+                const std::string face =
+                    std::string(item.checked ? "[x] " : "[ ] ") + ShownLabel(text);
                 DrawLabel(y, x, face, hotkey == std::string_view::npos ? hotkey : hotkey + 4,
                           focused ? A_REVERSE : A_NORMAL);
                 break;
