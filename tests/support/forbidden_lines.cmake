@@ -1,0 +1,18 @@
+# Fails, naming each file and line, when a line of `sources` matches `regex`;
+# `what` says what such a line means. At least `least` sources must be found.
+function(forbid_lines sources regex least what)
+  set(found "")
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} lines REGEX "${regex}")
+    foreach(line IN LISTS lines)
+      string(APPEND found "  ${source}: ${line}\n")
+    endforeach()
+  endforeach()
+  list(LENGTH sources count)
+  if(count LESS least)
+    message(FATAL_ERROR "only ${count} sources found under ${ROOT}")
+  endif()
+  if(NOT found STREQUAL "")
+    message(FATAL_ERROR "${what}:\n${found}")
+  endif()
+endfunction()
