@@ -27,7 +27,7 @@ constexpr int kLines = 1'000'000;
 class FirstItem : public hosting::HostUi {
 public:
     int Menu(const hosting::MenuRequest &) override { return 0; }
-    int Dialog(const hosting::DialogRequest &) override { return -1; }
+    int Dialog(hosting::DialogRequest &) override { return -1; }
 };
 
 // The text as a file in memory-backed storage, and the loaded plug-in.

@@ -10,6 +10,7 @@
 #include "editor/hosting/editor_service.h"
 #include "editor/hosting/host_ui.h"
 #include "editor/model/editor_model.h"
+#include "host/dialog_records.h"
 
 namespace quillet::hosting {
 

@@ -5,6 +5,7 @@
 
 #include "editor/hosting/editor_service.h"
 #include "editor/hosting/plugin_call_scope.h"
+#include "editor/hosting/ui_conversion.h"
 #include "host/open_from.h"
 
 namespace quillet::hosting {
@@ -88,15 +89,14 @@ int HOSTAPI PluginHost::ServeMenu(int, int x, int y, int maxHeight, uint32_t fla
         return -1;
     }
     return Guarded([&] {
-        MenuRequest request;
+        MenuRequest request = MenuFromRecords({items, static_cast<size_t>(itemCount)}, flags);
         request.x = x;
         request.y = y;
         request.maxHeight = maxHeight;
-        request.flags = flags;
         request.title = title != nullptr ? title : "";
         request.bottom = bottom != nullptr ? bottom : "";
-        request.items = {items, static_cast<size_t>(itemCount)};
-        return ui->Menu(request);
+        const int chosen = ui->Menu(request);
+        return chosen >= 0 && chosen < itemCount ? chosen : -1;
     });
 }
 
@@ -104,9 +104,13 @@ int HOSTAPI PluginHost::ServeDialog(int, int x1, int y1, int x2, int y2, const c
                                     FarDialogItem *items, int itemCount) noexcept {
     HostUi *ui = PluginCallScope::Ui();
     if (ui == nullptr || items == nullptr || itemCount <= 0) return -1;
-    DialogRequest request{x1, y1, x2, y2, {items, static_cast<size_t>(itemCount)}};
-    request.fieldRoom = PluginCallScope::FieldRoom();
-    return Guarded([&] { return ui->Dialog(request); });
+    return Guarded([&] {
+        const std::span<FarDialogItem> records{items, static_cast<size_t>(itemCount)};
+        RecordedDialog dialog =
+            DialogFromRecords(records, {x1, y1, x2, y2}, PluginCallScope::FieldRoom());
+        const int closedBy = ui->Dialog(dialog.request);
+        return WriteBackDialog(dialog, closedBy, records);
+    });
 }
 
 }  // namespace quillet::hosting

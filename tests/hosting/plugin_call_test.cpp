@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editor/hosting/plugin_call_scope.h"
+#include "host/dialog_records.h"
 #include "host/editor_records.h"
 #include "tests/cli/scratch_folder.h"
 
@@ -35,7 +36,7 @@ public:
         linesInMenu.push_back(EditorLines());
         return -1;
     }
-    int Dialog(const hosting::DialogRequest &request) override {
+    int Dialog(hosting::DialogRequest &request) override {
         rooms.push_back(request.fieldRoom);
         linesInDialog.push_back(EditorLines());
         if (failure) throw std::runtime_error(*failure);

@@ -7,18 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "editor/hosting/host_ui.h"
+#include "editor/hosting/ui_model.h"
 
 namespace quillet::app {
 namespace {
 
 // "label" is a text item, "" an edit field, "[Ok]" a button.
-std::vector<FarDialogItem> Dialog(const std::vector<std::string> &items) {
-    std::vector<FarDialogItem> dialog(items.size());
+std::vector<hosting::DialogItem> Dialog(const std::vector<std::string> &items) {
+    using hosting::DialogItemKind;
+    std::vector<hosting::DialogItem> dialog(items.size());
     for (size_t index = 0; index < items.size(); ++index) {
         const std::string &item = items[index];
-        dialog[index].Type = item.empty() ? DI_EDIT : item.front() == '[' ? DI_BUTTON : DI_TEXT;
-        hosting::SetItemText(dialog[index], item);
+        dialog[index].kind = item.empty()          ? DialogItemKind::Edit
+                             : item.front() == '[' ? DialogItemKind::Button
+                                                   : DialogItemKind::Text;
+        dialog[index].text = item;
     }
     return dialog;
 }
@@ -61,7 +64,7 @@ TEST(MarkerFields, FollowTheLabelsElseTheOrderOfTheFields) {
     };
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.name);
-        const std::vector<FarDialogItem> dialog = Dialog(c.items);
+        const std::vector<hosting::DialogItem> dialog = Dialog(c.items);
         EXPECT_EQ(Described(MarkerFields(dialog)), c.fields);
     }
 }

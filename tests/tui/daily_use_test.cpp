@@ -254,6 +254,25 @@ TEST_F(TerminalEditor, SaveAsWritesAnotherFileAndGoesOnWithIt) {
     EXPECT_EQ(ReadBytes(copy), "xy" + ReadBytes(QUILLET_SAMPLE_PATH));
 }
 
+// The field takes a path of any length: one past what a plug-in dialog's
+// field holds is saved to whole.
+TEST_F(TerminalEditor, SaveAsTakesAPathLongerThanAPluginField) {
+    const std::string folders = ".d/" + std::string(200, 'a') + "/" + std::string(200, 'b') + "/" +
+                                std::string(200, 'c');
+    fs::create_directories(file + folders);
+    const std::string copy = file + folders + "/copy.c";
+    ASSERT_GT(copy.size(), 600u);
+    OpenSample();
+    terminal->Type("x");
+    terminal->Keys({"S-F2"});
+    terminal->WaitFor("Save the text as");
+    terminal->Type(folders + "/copy.c");
+    terminal->Keys({"Enter"});
+    terminal->WaitFor("saved as");
+    EXPECT_EQ(ReadBytes(copy), "x" + ReadBytes(QUILLET_SAMPLE_PATH));
+    EXPECT_EQ(ReadBytes(file), ReadBytes(QUILLET_SAMPLE_PATH));
+}
+
 // A save that fails opens Save As; quitting with y then needs no second try.
 TEST_F(TerminalEditor, AFailedSaveOffersSaveAs) {
     const std::string nowhere = (folder.path() / "no-such-folder" / "new.c").string();

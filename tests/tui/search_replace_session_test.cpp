@@ -1,7 +1,7 @@
 // Search and replace in the terminal editor: the search field shows the
 // previous text marked (typing replaces it, an arrow keeps it), a match
 // off the screen comes to its middle, case folds beyond ASCII; replace asks
-// at each match and is one undo step.
+// at each match and is one undo step; Space turns a check box over.
 #include <string>
 
 #include "tests/tui/terminal_editor_fixture.h"
@@ -31,6 +31,22 @@ TEST_F(TerminalEditor, TheSearchFieldShowsThePreviousTextMarked) {
     terminal->WaitFor("not found: retur(intn");
     Search(*terminal, "square", {"End"});
     terminal->WaitFor("not found: retur(intnsquare");
+}
+
+// Space turns the focused check box over; the next search shows it so.
+TEST_F(TerminalEditor, SpaceTurnsAFocusedCheckBoxOver) {
+    OpenSample();
+    terminal->Keys({"F7"});
+    terminal->WaitFor("[ ] Case sensitive");
+    terminal->Type("PRINTF");
+    terminal->Keys({"Tab", "Space"});
+    terminal->WaitFor("[x] Case sensitive");
+    terminal->Keys({"Enter"});
+    terminal->WaitFor("not found: PRINTF");
+    terminal->Keys({"F7"});
+    const std::string shown = terminal->WaitFor("Reverse search");
+    EXPECT_NE(shown.find("[x] Case sensitive"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("[ ] Reverse search"), std::string::npos) << shown;
 }
 
 TEST_F(TerminalEditor, AMatchOffTheScreenComesToItsMiddle) {

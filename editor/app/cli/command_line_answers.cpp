@@ -34,7 +34,7 @@ std::string MenuTooShort(int kind, size_t items) {
 
 int CommandLineAnswers::Menu(const hosting::MenuRequest &request) {
     std::vector<std::string> labels;
-    for (const FarMenuItemEx &item : request.items) labels.emplace_back(hosting::ItemText(item));
+    for (const hosting::MenuItem &item : request.items) labels.push_back(item.text);
     menuLabels_ = std::move(labels);
     if (menuAnswer_ < 0) return -1;
     if (static_cast<size_t>(menuAnswer_) >= request.items.size()) {
@@ -43,25 +43,29 @@ int CommandLineAnswers::Menu(const hosting::MenuRequest &request) {
     return menuAnswer_;
 }
 
-int CommandLineAnswers::Dialog(const hosting::DialogRequest &request) {
+int CommandLineAnswers::Dialog(hosting::DialogRequest &request) {
     const std::vector<MarkerField> fields = MarkerFields(request.items);
     for (const MarkerSetting &setting : settings_) {
+        const std::string name = "--set " + std::to_string(setting.kind) + "." +
+                                 (setting.end ? "end" : "begin");
         const MarkerField *field = FieldOf(fields, setting);
         if (field == nullptr) {
-            throw CommandError("--set " + std::to_string(setting.kind) + "." +
-                               (setting.end ? "end" : "begin") + ": there is no item " +
-                               std::to_string(setting.kind) + " (the dialog's items are 1 to " +
+            throw CommandError(name + ": there is no item " + std::to_string(setting.kind) +
+                               " (the dialog's items are 1 to " +
                                std::to_string(KindsIn(fields)) + ")");
         }
         const size_t index = field->item;
-        if (setting.text.size() >= sizeof request.items[index].Data) {
-            throw CommandError("--set " + std::to_string(setting.kind) + ": the text is too long");
+        // The field takes so many bytes: a longer text is refused, never cut.
+        if (setting.text.size() > request.fieldRoom) {
+            throw CommandError(name + ": the text is " + std::to_string(setting.text.size()) +
+                               " bytes long; the field takes at most " +
+                               std::to_string(request.fieldRoom));
         }
-        hosting::SetItemText(request.items[index], setting.text);
+        request.items[index].text = setting.text;
     }
     for (size_t index = 0; index < request.items.size(); ++index) {
-        const FarDialogItem &item = request.items[index];
-        if (item.Type == DI_BUTTON && ShownLabel(hosting::ItemText(item)) == "Ok") {
+        const hosting::DialogItem &item = request.items[index];
+        if (item.kind == hosting::DialogItemKind::Button && ShownLabel(item.text) == "Ok") {
             dialogAnswered_ = true;
             return static_cast<int>(index);
         }

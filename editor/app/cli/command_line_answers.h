@@ -26,7 +26,7 @@ public:
 
     int Menu(const hosting::MenuRequest &request) override;
     // Throws CommandError when the dialog has no such field or no Ok button.
-    int Dialog(const hosting::DialogRequest &request) override;
+    int Dialog(hosting::DialogRequest &request) override;
 
 private:
     int menuAnswer_ = -1;

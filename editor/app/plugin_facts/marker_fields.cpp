@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "editor/app/item_label.h"
-#include "editor/hosting/host_ui.h"
 
 namespace quillet::app {
 namespace {
@@ -28,17 +27,18 @@ std::optional<MarkerField> LabelledField(std::string_view label, int currentKind
 
 }  // namespace
 
-std::vector<MarkerField> MarkerFields(std::span<const FarDialogItem> items) {
+std::vector<MarkerField> MarkerFields(std::span<const hosting::DialogItem> items) {
     std::vector<MarkerField> labelled;
     std::vector<MarkerField> inOrder;
     std::optional<MarkerField> pending;
     int currentKind = 0;
     for (size_t index = 0; index < items.size(); ++index) {
-        const FarDialogItem &item = items[index];
-        if (item.Type == DI_TEXT) {
-            pending = LabelledField(ShownLabel(hosting::ItemText(item)), currentKind);
+        const hosting::DialogItem &item = items[index];
+        if (item.kind == hosting::DialogItemKind::Text ||
+            item.kind == hosting::DialogItemKind::Separator) {
+            pending = LabelledField(ShownLabel(item.text), currentKind);
             if (pending && !pending->end) currentKind = pending->kind;
-        } else if (item.Type == DI_EDIT) {
+        } else if (item.kind == hosting::DialogItemKind::Edit) {
             const int seen = static_cast<int>(inOrder.size());
             inOrder.push_back({index, seen / 2 + 1, seen % 2 == 1});
             if (pending) labelled.push_back({index, pending->kind, pending->end});

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "host/dialog_records.h"
+#include "editor/hosting/ui_model.h"
 
 namespace quillet::app {
 
@@ -18,6 +18,6 @@ struct MarkerField {
 };
 
 // The dialog's marker fields, in the order of its items.
-std::vector<MarkerField> MarkerFields(std::span<const FarDialogItem> items);
+std::vector<MarkerField> MarkerFields(std::span<const hosting::DialogItem> items);
 
 }  // namespace quillet::app

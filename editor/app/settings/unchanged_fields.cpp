@@ -4,15 +4,14 @@
 
 namespace quillet::app {
 
-int UnchangedFields::Dialog(const hosting::DialogRequest &request) {
+int UnchangedFields::Dialog(hosting::DialogRequest &request) {
     std::vector<std::string> shown;
-    for (const FarDialogItem &item : request.items) shown.emplace_back(hosting::ItemText(item));
+    for (const hosting::DialogItem &item : request.items) shown.push_back(item.text);
     const int closedBy = ui_.Dialog(request);
     for (size_t i = 0; i < request.items.size(); ++i) {
-        const FarDialogItem &item = request.items[i];
-        if (item.Type != DI_EDIT) continue;
-        std::string now(hosting::ItemText(item));
-        (now == shown[i] ? unchanged_ : typed_).push_back(std::move(now));
+        const hosting::DialogItem &item = request.items[i];
+        if (item.kind != hosting::DialogItemKind::Edit) continue;
+        (item.text == shown[i] ? unchanged_ : typed_).push_back(item.text);
     }
     return closedBy;
 }

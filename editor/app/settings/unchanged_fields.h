@@ -14,7 +14,7 @@ public:
     explicit UnchangedFields(hosting::HostUi &ui) : ui_(ui) {}
 
     int Menu(const hosting::MenuRequest &request) override { return ui_.Menu(request); }
-    int Dialog(const hosting::DialogRequest &request) override;
+    int Dialog(hosting::DialogRequest &request) override;
 
     // Texts of fields left unchanged that no changed field was given: a
     // text both left in one field and typed into another is not among them.

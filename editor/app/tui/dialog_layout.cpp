@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/hosting/host_ui.h"
 #include "editor/app/item_label.h"
-#include "editor/app/tui/dialog_window.h"
 #include "editor/app/tui/glyphs.h"
 
 namespace quillet::app::tui {
@@ -12,20 +10,22 @@ namespace {
 
 constexpr int kGroupGap = 1;
 
-int LabelCells(const FarDialogItem &item) {
-    const int cells = CellWidth(ShownLabel(hosting::ItemText(item)));
-    return item.Type == DI_BUTTON || item.Type == kCheckBoxItem ? cells + 4 : cells;
-}
+using hosting::DialogItem;
+using hosting::DialogItemKind;
 
-bool InCentreGroup(const FarDialogItem &item) { return (item.Flags & DIF_CENTERGROUP) != 0; }
+int LabelCells(const DialogItem &item) {
+    const int cells = CellWidth(ShownLabel(item.text));
+    return item.kind == DialogItemKind::Button || item.kind == DialogItemKind::CheckBox ? cells + 4
+                                                                                        : cells;
+}
 
 }  // namespace
 
-std::string ButtonFace(const FarDialogItem &item) {
-    return "[ " + ShownLabel(hosting::ItemText(item)) + " ]";
+std::string ButtonFace(const DialogItem &item) {
+    return "[ " + ShownLabel(item.text) + " ]";
 }
 
-DialogLayout LayOutDialog(std::span<const FarDialogItem> items, int x1, int y1, int x2, int y2,
+DialogLayout LayOutDialog(std::span<const DialogItem> items, int x1, int y1, int x2, int y2,
                           int screenWidth, int screenHeight) {
     DialogLayout layout;
     layout.width = x1 < 0 ? x2 : x2 - x1 + 1;
@@ -37,26 +37,27 @@ DialogLayout LayOutDialog(std::span<const FarDialogItem> items, int x1, int y1, 
 
     layout.places.resize(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
-        const FarDialogItem &item = items[i];
+        const DialogItem &item = items[i];
         ItemPlace &place = layout.places[i];
-        place.x = item.X1;
-        place.y = item.Y1;
-        switch (item.Type) {
-        case DI_EDIT: place.width = item.X2 - item.X1 + 1; break;
-        case DI_DOUBLEBOX: place.width = item.X2 - item.X1 + 1; break;
+        place.x = item.x1;
+        place.y = item.y1;
+        switch (item.kind) {
+        case DialogItemKind::Edit:
+        case DialogItemKind::Frame: place.width = item.x2 - item.x1 + 1; break;
         default: place.width = LabelCells(item); break;
         }
-        if (item.Type == DI_TEXT && item.X1 < 0) place.x = (layout.width - place.width) / 2;
+        if (item.kind == DialogItemKind::Text && item.x1 < 0)
+            place.x = (layout.width - place.width) / 2;
     }
 
     // Each row's centred group: its items side by side, the group centred.
     std::vector<bool> placed(items.size(), false);
     for (size_t i = 0; i < items.size(); ++i) {
-        if (!InCentreGroup(items[i]) || placed[i]) continue;
+        if (!items[i].centreGroup || placed[i]) continue;
         std::vector<size_t> group;
         int total = -kGroupGap;
         for (size_t j = i; j < items.size(); ++j) {
-            if (!InCentreGroup(items[j]) || items[j].Y1 != items[i].Y1) continue;
+            if (!items[j].centreGroup || items[j].y1 != items[i].y1) continue;
             group.push_back(j);
             total += layout.places[j].width + kGroupGap;
         }

@@ -1,13 +1,12 @@
 #pragma once
-// Where a dialog and its items go on the screen, from the host's item
-// records: coordinates are relative to the dialog's corner, buttons marked
-// DIF_CENTERGROUP are centred as a group on their row, a text at X1 = -1 is
-// centred.
+// Where a dialog and its items go on the screen: coordinates are relative
+// to the dialog's corner, items of a centre group are centred as a group on
+// their row, a text at x1 = -1 is centred.
 #include <span>
 #include <string>
 #include <vector>
 
-#include "host/dialog_records.h"
+#include "editor/hosting/ui_model.h"
 
 namespace quillet::app::tui {
 
@@ -23,11 +22,11 @@ struct DialogLayout {
 };
 
 // A button as drawn: "[ label ]".
-std::string ButtonFace(const FarDialogItem &item);
+std::string ButtonFace(const hosting::DialogItem &item);
 
 // x1/y1 of -1 centre the dialog on a screen of the given size, x2/y2 then
 // give its size; otherwise x1..x2, y1..y2 are its corners.
-DialogLayout LayOutDialog(std::span<const FarDialogItem> items, int x1, int y1, int x2, int y2,
-                          int screenWidth, int screenHeight);
+DialogLayout LayOutDialog(std::span<const hosting::DialogItem> items, int x1, int y1, int x2,
+                          int y2, int screenWidth, int screenHeight);
 
 }  // namespace quillet::app::tui

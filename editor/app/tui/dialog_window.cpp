@@ -14,22 +14,26 @@
 namespace quillet::app::tui {
 namespace {
 
+using hosting::DialogItem;
+using hosting::DialogItemKind;
 
-bool Focusable(const FarDialogItem &item) {
-    return item.Type == DI_EDIT || item.Type == DI_BUTTON || item.Type == kCheckBoxItem;
+bool Focusable(const DialogItem &item) {
+    return item.kind == DialogItemKind::Edit || item.kind == DialogItemKind::Button ||
+           item.kind == DialogItemKind::CheckBox;
 }
 
 class DialogWindow {
 public:
-    explicit DialogWindow(const hosting::DialogRequest &request) : request_(request), items_(request.items) {
+    explicit DialogWindow(hosting::DialogRequest &request)
+        : request_(request), items_(request.items) {
         fields_.resize(items_.size());
         for (size_t i = 0; i < items_.size(); ++i) {
-            if (items_[i].Type == DI_EDIT) {
-                fields_[i].emplace(hosting::ItemText(items_[i]), items_[i].X2 - items_[i].X1 + 1,
-                                   std::min<size_t>(request.fieldRoom, kDialogItemDataSize - 1));
-                if ((items_[i].Flags & kSelectedOnEntry) != 0) fields_[i]->SelectAll();
+            if (items_[i].kind == DialogItemKind::Edit) {
+                fields_[i].emplace(items_[i].text, items_[i].x2 - items_[i].x1 + 1,
+                                   request.fieldRoom);
+                if (items_[i].selectOnEntry) fields_[i]->SelectAll();
             }
-            if (items_[i].Focus != 0 && Focusable(items_[i]) && focus_ < 0)
+            if (items_[i].focused && Focusable(items_[i]) && focus_ < 0)
                 focus_ = static_cast<int>(i);
         }
         if (focus_ < 0) MoveFocus(1);
@@ -38,7 +42,7 @@ public:
     int Run(const std::function<void()> &redrawBehind) {
         const int result = Loop(redrawBehind);
         for (size_t i = 0; i < items_.size(); ++i) {
-            if (fields_[i]) hosting::SetItemText(items_[i], fields_[i]->text());
+            if (fields_[i]) items_[i].text = fields_[i]->text();
         }
         return result;
     }
@@ -57,15 +61,15 @@ private:
                 if (const std::optional<int> pressed = UseHotkey(key.text[0])) return *pressed;
                 continue;
             }
-            const bool onButton = focus_ >= 0 && items_[Focus()].Type == DI_BUTTON;
+            const bool onButton = focus_ >= 0 && items_[Focus()].kind == DialogItemKind::Button;
             if (key.Is(KeyCode::Enter)) {
                 if (onButton) return focus_;
                 if (const int button = DefaultButton(); button >= 0) return button;
                 continue;
             }
             if (onButton && key.Is(KeyCode::Text) && key.text == " ") return focus_;
-            if (focus_ >= 0 && items_[Focus()].Type == kCheckBoxItem && key.Is(KeyCode::Text) &&
-                key.text == " ") {
+            if (focus_ >= 0 && items_[Focus()].kind == DialogItemKind::CheckBox &&
+                key.Is(KeyCode::Text) && key.text == " ") {
                 Toggle(items_[Focus()]);
                 continue;
             }
@@ -81,7 +85,7 @@ private:
 
     size_t Focus() const { return static_cast<size_t>(focus_); }
 
-    static void Toggle(FarDialogItem &item) { item.Selected = item.Selected != 0 ? 0 : 1; }
+    static void Toggle(DialogItem &item) { item.checked = !item.checked; }
 
     static void Edit(EditField &field, const Key &key) {
         switch (key.code) {
@@ -117,7 +121,7 @@ private:
 
     int DefaultButton() const {
         for (size_t i = 0; i < items_.size(); ++i) {
-            if (items_[i].Type == DI_BUTTON && items_[i].DefaultButton != 0)
+            if (items_[i].kind == DialogItemKind::Button && items_[i].defaultButton)
                 return static_cast<int>(i);
         }
         return -1;
@@ -128,9 +132,9 @@ private:
     std::optional<int> UseHotkey(char letter) {
         const char wanted = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
         for (size_t i = 0; i < items_.size(); ++i) {
-            if (Hotkey(hosting::ItemText(items_[i])) != wanted) continue;
-            if (items_[i].Type == DI_BUTTON) return static_cast<int>(i);
-            if (items_[i].Type == kCheckBoxItem) Toggle(items_[i]);
+            if (Hotkey(items_[i].text) != wanted) continue;
+            if (items_[i].kind == DialogItemKind::Button) return static_cast<int>(i);
+            if (items_[i].kind == DialogItemKind::CheckBox) Toggle(items_[i]);
             for (size_t j = i; j < items_.size(); ++j) {
                 if (Focusable(items_[j])) {
                     focus_ = static_cast<int>(j);
@@ -155,9 +159,9 @@ private:
     }
 
     // The frame holding row y, for a separator to join.
-    const FarDialogItem *FrameAround(int y) const {
-        for (const FarDialogItem &item : items_) {
-            if (item.Type == DI_DOUBLEBOX && item.Y1 < y && y < item.Y2) return &item;
+    const DialogItem *FrameAround(int y) const {
+        for (const DialogItem &item : items_) {
+            if (item.kind == DialogItemKind::Frame && item.y1 < y && y < item.y2) return &item;
         }
         return nullptr;
     }
@@ -187,53 +191,52 @@ private:
             FillCells(layout.top + y, layout.left, layout.width, A_NORMAL);
         int cursorY = -1, cursorX = -1;
         for (size_t i = 0; i < items_.size(); ++i) {
-            const FarDialogItem &item = items_[i];
+            const DialogItem &item = items_[i];
             const ItemPlace &place = layout.places[i];
             const int y = layout.top + place.y;
             const int x = layout.left + place.x;
             const bool focused = static_cast<int>(i) == focus_;
-            const std::string_view text = hosting::ItemText(item);
-            switch (item.Type) {
-            case DI_DOUBLEBOX:
-                DrawFrame(y, x, item.Y2 - item.Y1 + 1, place.width, true);
+            const std::string &text = item.text;
+            switch (item.kind) {
+            case DialogItemKind::Frame:
+                DrawFrame(y, x, item.y2 - item.y1 + 1, place.width, true);
                 DrawCentredTitle(y, x, place.width, text, A_BOLD);
                 break;
-            case DI_TEXT:
-                if ((item.Flags & DIF_SEPARATOR) != 0) {
-                    const FarDialogItem *frame = FrameAround(item.Y1);
-                    const int left = frame != nullptr ? frame->X1 : place.x;
-                    const int width =
-                        frame != nullptr ? frame->X2 - frame->X1 + 1 : layout.width - 2 * place.x;
-                    DrawSeparator(y, layout.left + left, width, frame != nullptr);
-                    DrawCentredTitle(y, layout.left + left, width, text, A_NORMAL);
-                } else {
-                    DrawLabel(y, x, ShownLabel(text), HotkeyOffset(text), A_NORMAL);
-                }
+            case DialogItemKind::Separator: {
+                const DialogItem *frame = FrameAround(item.y1);
+                const int left = frame != nullptr ? frame->x1 : place.x;
+                const int width =
+                    frame != nullptr ? frame->x2 - frame->x1 + 1 : layout.width - 2 * place.x;
+                DrawSeparator(y, layout.left + left, width, frame != nullptr);
+                DrawCentredTitle(y, layout.left + left, width, text, A_NORMAL);
                 break;
-            case DI_EDIT:
+            }
+            case DialogItemKind::Text:
+                DrawLabel(y, x, ShownLabel(text), HotkeyOffset(text), A_NORMAL);
+                break;
+            case DialogItemKind::Edit:
                 DrawField(y, x, *fields_[i], focused);
                 if (focused) {
                     cursorY = y;
                     cursorX = x + fields_[i]->cursorColumn();
                 }
                 break;
-            case DI_BUTTON: {
+            case DialogItemKind::Button: {
                 const attr_t attr =
-                    (focused ? A_REVERSE : A_NORMAL) | (item.DefaultButton != 0 ? A_BOLD : 0);
+                    (focused ? A_REVERSE : A_NORMAL) | (item.defaultButton ? A_BOLD : 0);
                 const size_t hotkey = HotkeyOffset(text);
                 DrawLabel(y, x, ButtonFace(item),
                           hotkey == std::string_view::npos ? hotkey : hotkey + 2, attr);
                 break;
             }
-            case kCheckBoxItem: {
+            case DialogItemKind::CheckBox: {
                 const size_t hotkey = HotkeyOffset(text);
                 const std::string face =
-                    std::string(item.Selected != 0 ? "[x] " : "[ ] ") + ShownLabel(text);
+                    std::string(item.checked ? "[x] " : "[ ] ") + ShownLabel(text);
                 DrawLabel(y, x, face, hotkey == std::string_view::npos ? hotkey : hotkey + 4,
                           focused ? A_REVERSE : A_NORMAL);
                 break;
             }
-            default: break;
             }
         }
         curs_set(cursorY >= 0 ? 1 : 0);
@@ -242,14 +245,14 @@ private:
     }
 
     const hosting::DialogRequest &request_;
-    std::span<FarDialogItem> items_;
+    std::vector<DialogItem> &items_;
     std::vector<std::optional<EditField>> fields_;
     int focus_ = -1;
 };
 
 }  // namespace
 
-int RunDialogWindow(const hosting::DialogRequest &request, const std::function<void()> &redrawBehind) {
+int RunDialogWindow(hosting::DialogRequest &request, const std::function<void()> &redrawBehind) {
     const int previousCursor = curs_set(1);
     DialogWindow window(request);
     const int result = window.Run(redrawBehind);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <utility>
 
 #include "editor/app/command_error.h"
@@ -629,14 +628,10 @@ void EditorSession::Quit() {
 }
 
 int EditorSession::ChooseFrom(const char *title, const std::vector<std::string> &entries) {
-    std::vector<FarMenuItemEx> items(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        std::strncpy(items[i].Text, entries[i].c_str(), sizeof items[i].Text - 1);
-    }
     hosting::MenuRequest request;
-    request.flags = FMENU_WRAPMODE;
+    request.wraps = true;
     request.title = title;
-    request.items = items;
+    for (const std::string &entry : entries) request.items.push_back({entry});
     const int chosen = RunMenuWindow(request, [this] { Redraw(); });
     Redraw();
     return chosen;

@@ -21,8 +21,8 @@ struct MenuBox {
 // as its items, within the screen.
 MenuBox PlaceMenu(const hosting::MenuRequest &request) {
     int textCells = std::max(CellWidth(request.title), CellWidth(request.bottom)) + 2;
-    for (const FarMenuItemEx &item : request.items) {
-        textCells = std::max(textCells, CellWidth(hosting::ItemText(item)));
+    for (const hosting::MenuItem &item : request.items) {
+        textCells = std::max(textCells, CellWidth(item.text));
     }
     MenuBox box{};
     box.width = std::min(std::max(textCells + 4, kMinimumWidth), std::max(COLS, 4));
@@ -52,7 +52,7 @@ void DrawMenu(const hosting::MenuRequest &request, const MenuBox &box, const Men
         const attr_t attr = index == cursor.current() ? A_REVERSE : A_NORMAL;
         const int y = box.top + 1 + row;
         FillCells(y, box.left + 1, box.width - 2, attr);
-        DrawText(y, box.left + 2, hosting::ItemText(request.items[static_cast<size_t>(index)]),
+        DrawText(y, box.left + 2, request.items[static_cast<size_t>(index)].text,
                  box.width - 4, attr);
     }
     // Marks that more items lie above or below.
@@ -66,8 +66,7 @@ void DrawMenu(const hosting::MenuRequest &request, const MenuBox &box, const Men
 }  // namespace
 
 int RunMenuWindow(const hosting::MenuRequest &request, const std::function<void()> &redrawBehind) {
-    MenuCursor cursor(static_cast<int>(request.items.size()),
-                      (request.flags & FMENU_WRAPMODE) != 0);
+    MenuCursor cursor(static_cast<int>(request.items.size()), request.wraps);
     const HiddenCursor hidden;
     for (;;) {
         const MenuBox box = PlaceMenu(request);

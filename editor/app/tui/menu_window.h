@@ -1,9 +1,9 @@
 #pragma once
-// The host's menu in the terminal: a framed list with its title, chosen
+// A menu in the terminal: a framed list with its title, chosen
 // from with the arrows, Home/End and PgUp/PgDn, Enter and Esc.
 #include <functional>
 
-#include "editor/hosting/host_ui.h"
+#include "editor/hosting/ui_model.h"
 
 namespace quillet::app::tui {
 

@@ -20,7 +20,7 @@ public:
         redrawBehind_();
         return chosen;
     }
-    int Dialog(const hosting::DialogRequest &request) override {
+    int Dialog(hosting::DialogRequest &request) override {
         const int closedBy = RunDialogWindow(request, redrawBehind_);
         redrawBehind_();
         return closedBy;
