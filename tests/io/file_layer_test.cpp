@@ -99,7 +99,9 @@ std::string FaultName(const ::testing::TestParamInfo<Fault> &info) {
     static const char *const kNames[] = {"OpenAt",   "Fstat",       "FstatAt", "Flock",     "Read",
                                          "Fchown",   "Fchmod",      "ListXattr", "GetXattr", "SetXattr",
                                          "RemoveXattr", "Fsync",    "LinkAt",  "RenameAt",  "UnlinkAt",
-                                         "WriteStream", "StreamWrite", "SetLease", "GetLease"};
+                                         "WriteStream", "StreamWrite", "SetLease", "GetLease", "Fcntl",
+                                         "FaccessAt", "RealPath", "Dup",     "Close",     "StreamClose",
+                                         "OpenDir",  "ReadDir",     "Random",  "Ioctl"};
     return std::string(kNames[static_cast<int>(info.param.call)]) + std::to_string(info.param.nth);
 }
 

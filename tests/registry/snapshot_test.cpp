@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry/file_layer.h"
+#include "platform/posix/system_calls.h"
 #include "platform/registry/hive_failure.h"
 #include "platform/registry/hive_snapshot.h"
 #include "platform/registry/registry_host.h"
@@ -26,41 +26,41 @@ bool failRename = false;
 
 ssize_t CountedRead(int fd, void *buffer, size_t count, off_t offset) {
     ++reads;
-    return HiveSystemFiles().readAt(fd, buffer, count, offset);
+    return quillet::posix::RealSystemCalls().pread(fd, buffer, count, offset);
 }
 int FailingSync(int fd) {
     if (failSync) {
         errno = EIO;
         return -1;
     }
-    return HiveSystemFiles().sync(fd);
+    return quillet::posix::RealSystemCalls().fsync(fd);
 }
-int FailingRename(int from, const char *a, int to, const char *b) {
+int FailingRename(int from, const char *a, int to, const char *b, unsigned flags) {
     if (failRename) {
         errno = EXDEV;
         return -1;
     }
-    return HiveSystemFiles().renameAt(from, a, to, b);
+    return quillet::posix::RealSystemCalls().renameat2(from, a, to, b, flags);
 }
 
 class SnapshotTest : public StandinTest {
 protected:
     void SetUp() override {
         StandinTest::SetUp();
-        layer_ = HiveSystemFiles();
-        layer_.readAt = CountedRead;
-        layer_.sync = FailingSync;
-        layer_.renameAt = FailingRename;
-        HiveUseFileLayer(&layer_);
+        layer_ = quillet::posix::RealSystemCalls();
+        layer_.pread = CountedRead;
+        layer_.fsync = FailingSync;
+        layer_.renameat2 = FailingRename;
+        quillet::posix::UseSystemCalls(&layer_);
         HiveForgetSnapshot();
         reads = 0;
         failSync = failRename = false;
     }
     void TearDown() override {
-        HiveUseFileLayer(nullptr);
+        quillet::posix::UseSystemCalls(nullptr);
         StandinTest::TearDown();
     }
-    HiveFileLayer layer_{};
+    quillet::posix::SystemCalls layer_{};
 };
 
 TEST_F(SnapshotTest, AnUnchangedHiveIsParsedOnce) {
