@@ -17,7 +17,7 @@ namespace quillet::posix {
 
 // How fresh temporary names are made: a prefix and a random suffix.
 struct FreshNames {
-    size_t suffixLength;
+    size_t suffixLength;  // at most 64
     const char *letters;  // the suffix's alphabet
     int attempts;         // names tried before giving up with EEXIST
     // Without the entropy source: names that only differ (a counter), or
