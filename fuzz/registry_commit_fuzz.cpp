@@ -216,10 +216,10 @@ void WriteDirectly(int place, const std::string &text) {
     if (!quillet::fuzz::MemoryWriteFile(temporary, text)) return;
     // Through the link too, as another writer replacing the file would.
     char target[4096];
-    const ssize_t length = System().readLink(path.c_str(), target, sizeof target - 1);
+    const ssize_t length = System().readlinkat(AT_FDCWD, path.c_str(), target, sizeof target - 1);
     const std::string replaced =
         length > 0 ? base + "/" + std::string(target, static_cast<size_t>(length)) : path;
-    FUZZ_REQUIRE(System().renameAt(AT_FDCWD, temporary.c_str(), AT_FDCWD, replaced.c_str()) == 0);
+    FUZZ_REQUIRE(System().renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, replaced.c_str(), 0) == 0);
 }
 
 // --- the model of writes --------------------------------------------------
