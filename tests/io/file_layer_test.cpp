@@ -110,8 +110,8 @@ std::string FaultName(const ::testing::TestParamInfo<Fault> &info) {
 INSTANTIATE_TEST_SUITE_P(EachCall, FileLayerFaults, ::testing::ValuesIn(kReplacementFaults), FaultName);
 
 // Calls whose failure has an outcome other than a failed replacement: the
-// edit made through a link, the unnamed file, the temporary name's suffix
-// and the clean-up of a killed edit's leftovers.
+// edit made through a link, the lock, the unnamed file, the temporary name's
+// suffix and the clean-up of a killed edit's leftovers.
 struct SideFault {
     const char *name;
     Fault fault;
@@ -126,6 +126,9 @@ const SideFault kSideFaults[] = {
     {"NoProcFolder", {FileCall::FaccessAt, 0, ENOENT}, nullptr, false},
     // Without entropy the temporary names only need to differ.
     {"NoEntropy", {FileCall::Random, 0, ENOSYS}, nullptr, false},
+    // The lock is polled: an interrupted try is made again, a refusal ends it.
+    {"LockInterrupted", {FileCall::Flock, 0, EINTR}, nullptr, false},
+    {"LockRefused", {FileCall::Flock, 0, ENOLCK}, "No locks available", false},
     // A folder that cannot be listed keeps leftovers for a later edit.
     {"ListingNotOpened", {FileCall::OpenDir, 0, ENOMEM}, nullptr, true},
     {"ListingNotRead", {FileCall::ReadDir, 0, EIO}, nullptr, true},
