@@ -3,6 +3,7 @@
 // waiting for the end; failures end in words.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -166,6 +168,35 @@ TEST_P(SideFaults, AFaultAsideEndsAsSpecified) {
 
 INSTANTIATE_TEST_SUITE_P(EachCall, SideFaults, ::testing::ValuesIn(kSideFaults),
                          [](const ::testing::TestParamInfo<SideFault> &info) { return std::string(info.param.name); });
+
+// A lock another holds (here through another open of the file) is polled
+// until the deadline, or until the user gives up the wait.
+TEST(FileLayer, ALockHeldElsewhereEndsAtTheDeadlineOrWhenGivenUp) {
+    ScratchFolder folder;
+    const std::string file = folder.Write("text", "old\n");
+    const int holder = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    LockWait soon;
+    soon.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+    try {
+        OpenRegularFile(file, Locking::Exclusive, soon);
+        ADD_FAILURE() << "the lock was taken while held";
+    } catch (const LockWaitCancelled &) {
+        ADD_FAILURE() << "given up though nobody asked";
+    } catch (const CommandError &error) {
+        EXPECT_STREQ(error.what(), ("cannot edit " + file + ": another program keeps it locked (waited 60 s)").c_str());
+    }
+    std::vector<bool> asked;
+    LockWait cancelled;
+    cancelled.stillWanted = [&](bool firstTime) {
+        asked.push_back(firstTime);
+        return asked.size() < 3;
+    };
+    EXPECT_THROW(OpenRegularFile(file, Locking::Exclusive, cancelled), LockWaitCancelled);
+    EXPECT_EQ(asked, (std::vector<bool>{true, false, false}));
+    close(holder);
+    EXPECT_TRUE(OpenRegularFile(file, Locking::Exclusive, soon).exists());
+}
 
 // Without O_TMPFILE (some file systems) the new file has a temporary name,
 // which goes again whatever fails.
