@@ -43,8 +43,8 @@ struct Location {
 // The folder and final name of `path`; a path naming a folder is refused.
 Location Split(const std::string &path, const std::string &shownName) {
     const std::filesystem::path parts(path);
-    Location where{parts.parent_path(), parts.filename()};
-    if (where.folder.empty()) where.folder = ".";
+    const std::string folder = parts.parent_path();
+    const Location where{folder.empty() ? "." : folder, parts.filename()};
     if (where.name.empty() || where.name == "." || where.name == "..") {
         FailNotRegular(shownName, S_IFDIR);
     }
