@@ -55,7 +55,7 @@ bool Fires() {
 }
 
 // A path that is not there is a fact about the files, not a failure: a
-// faulted open or lstat fails with another error, so that the model knows
+// faulted open or fstatat fails with another error, so that the model knows
 // what is there.
 bool PathFires() {
     if (!Fires()) return false;

@@ -49,7 +49,8 @@ bool OpenLock(const HivePlace &place, UniqueFd *lock, HiveFailure *failure) {
     return true;
 }
 
-// The hive as it is now, under the lock: *fd -1 when there is none yet.
+// The hive as it is now, under the lock: `hive` holds none when there is
+// none yet.
 bool OpenCurrent(const HivePlace &place, UniqueFd *hive, struct stat *status,
                  HiveFailure *failure) {
     const SystemCalls &files = Calls();
