@@ -15,7 +15,7 @@
 
 #include "editor/app/command_error.h"
 #include "editor/app/io/bounded_read.h"
-#include "editor/app/io/file_ops.h"
+#include "platform/posix/system_calls.h"
 #include "editor/model/line_index.h"
 #include "fuzz/fuzz_check.h"
 
@@ -95,9 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fstat(fd, &status);
     if (asStream) status.st_mode = S_IFIFO | 0600;
 
-    FileOps ops = RealFileOps();
+    quillet::posix::SystemCalls ops = quillet::posix::RealSystemCalls();
     ops.read = ShortRead;
-    UseFileOps(&ops);
+    quillet::posix::UseSystemCalls(&ops);
     readsMade = 0;
     bytesRead = 0;
     try {
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FUZZ_REQUIRE(bytesRead <= limit + 1);
         if (!asStream) FUZZ_REQUIRE(bytesRead == 0);
     }
-    UseFileOps(nullptr);
+    quillet::posix::UseSystemCalls(nullptr);
     close(fd);
     return 0;
 }

@@ -213,17 +213,21 @@ int Status(int fd, struct stat *status) {
     return open == nullptr ? Fail(EBADF) : Describe(open->node, status);
 }
 
-int LinkStatus(const char *path, struct stat *status) {
+int StatusAt(int at, const char *path, struct stat *status, int flags) {
+    const int from = FolderOfDescriptor(at);
+    if (from < 0) return -1;
     int folder = 0;
     std::string last;
-    const int node = Lookup(0, path, false, &folder, &last);
+    const int node = Lookup(from, path, (flags & AT_SYMLINK_NOFOLLOW) == 0, &folder, &last);
     return node < 0 ? -1 : Describe(node, status);
 }
 
-ssize_t ReadLink(const char *path, char *buffer, size_t capacity) {
+ssize_t ReadLinkAt(int at, const char *path, char *buffer, size_t capacity) {
+    const int from = FolderOfDescriptor(at);
+    if (from < 0) return -1;
     int folder = 0;
     std::string last;
-    const int node = Lookup(0, path, false, &folder, &last);
+    const int node = Lookup(from, path, false, &folder, &last);
     if (node < 0) return -1;
     const Node &n = nodes[static_cast<size_t>(node)];
     if (n.kind != Kind::Link) return Fail(EINVAL);
@@ -232,10 +236,12 @@ ssize_t ReadLink(const char *path, char *buffer, size_t capacity) {
     return static_cast<ssize_t>(length);
 }
 
-int MakeFolderAt(const char *path, mode_t mode) {
+int MakeFolderAt(int at, const char *path, mode_t mode) {
+    const int from = FolderOfDescriptor(at);
+    if (from < 0) return -1;
     int folder = 0;
     std::string last;
-    if (!Walk(0, path, 0, &folder, &last)) return -1;
+    if (!Walk(from, path, 0, &folder, &last)) return -1;
     auto &entries = nodes[static_cast<size_t>(folder)].entries;
     if (last.empty() || entries.count(last) != 0) return Fail(EEXIST);
     const int node = NewNode(Kind::Folder, mode & ~mode_t{022}, folder);
@@ -271,7 +277,9 @@ ssize_t Write(int fd, const void *bytes, size_t count) {
 
 int Sync(int fd) { return Opened(fd) == nullptr ? Fail(EBADF) : 0; }
 
-int RenameAt(int fromAt, const char *from, int toAt, const char *to) {
+// Plain renames only: the library asks for no flags.
+int RenameAt(int fromAt, const char *from, int toAt, const char *to, unsigned flags) {
+    if (flags != 0) return Fail(EINVAL);
     const int fromStart = FolderOfDescriptor(fromAt);
     const int toStart = FolderOfDescriptor(toAt);
     if (fromStart < 0 || toStart < 0) return -1;
@@ -338,10 +346,13 @@ int ChangeMode(int fd, mode_t mode) {
     return 0;
 }
 
+// The tree's files have no inode flags.
+int NoInodeFlags(int fd, unsigned long, void *) { return Opened(fd) == nullptr ? Fail(EBADF) : Fail(ENOTTY); }
+
 int Lock(int fd, int) { return Opened(fd) == nullptr ? Fail(EBADF) : 0; }
 
 // An anonymous file: in no folder.
-int MemoryFile() { return NewDescriptor(NewNode(Kind::File, 0600, 0)); }
+int MemoryFile(const char *, unsigned) { return NewDescriptor(NewNode(Kind::File, 0600, 0)); }
 
 int Close(int fd) {
     Open *open = Opened(fd);
@@ -351,13 +362,35 @@ int Close(int fd) {
     return 0;
 }
 
-const HiveFileLayer kMemory = {OpenAt, Status,      LinkStatus, ReadLink, MakeFolderAt,
-                               ReadAt, Write,       Sync,       RenameAt, UnlinkAt,
-                               ChangeOwner, ChangeMode, Lock,   MemoryFile, Close};
+// The system's table with the calls the registry library makes on files
+// replaced; those it makes on no file of the tree (getrandom) stay real.
+posix::SystemCalls MemoryTable() {
+    posix::SystemCalls calls = posix::RealSystemCalls();
+    calls.openat = OpenAt;
+    calls.memfd_create = MemoryFile;
+    calls.close = Close;
+    calls.fstat = Status;
+    calls.fstatat = StatusAt;
+    calls.readlinkat = ReadLinkAt;
+    calls.mkdirat = MakeFolderAt;
+    calls.pread = ReadAt;
+    calls.write = Write;
+    calls.fsync = Sync;
+    calls.ioctl = NoInodeFlags;
+    calls.flock = Lock;
+    calls.fchown = ChangeOwner;
+    calls.fchmod = ChangeMode;
+    calls.renameat2 = RenameAt;
+    calls.unlinkat = UnlinkAt;
+    return calls;
+}
 
 }  // namespace
 
-const HiveFileLayer &MemoryFiles() { return kMemory; }
+const posix::SystemCalls &MemoryFiles() {
+    static const posix::SystemCalls memory = MemoryTable();
+    return memory;
+}
 
 void ResetMemoryFiles() {
     nodes.clear();
@@ -366,7 +399,7 @@ void ResetMemoryFiles() {
 }
 
 bool MemoryMakeFolder(const std::string &path, mode_t mode) {
-    if (MakeFolderAt(path.c_str(), 0) != 0) return false;
+    if (MakeFolderAt(AT_FDCWD, path.c_str(), 0) != 0) return false;
     nodes.back().mode = mode & 07777;
     return true;
 }

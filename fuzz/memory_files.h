@@ -8,12 +8,12 @@
 // locks are always granted, as to a single process.
 #include <string>
 
-#include "platform/registry/file_layer.h"
+#include "platform/posix/system_calls.h"
 
 namespace quillet::fuzz {
 
 // The table of calls over the tree.
-const HiveFileLayer &MemoryFiles();
+const posix::SystemCalls &MemoryFiles();
 
 // Empties the tree (only "/" is left) and closes every descriptor; the
 // memory is kept for the next tree.

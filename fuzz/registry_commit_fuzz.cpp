@@ -28,7 +28,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/memory_files.h"
-#include "platform/registry/file_layer.h"
+#include "platform/posix/system_calls.h"
 #include "platform/registry/hive_snapshot.h"
 #include "platform/registry/registry_calls.h"
 #include "platform/registry/registry_host.h"
@@ -55,7 +55,7 @@ bool Fires() {
 }
 
 // A path that is not there is a fact about the files, not a failure: a
-// faulted open or lstat fails with another error, so that the model knows
+// faulted open or fstatat fails with another error, so that the model knows
 // what is there.
 bool PathFires() {
     if (!Fires()) return false;
@@ -63,32 +63,49 @@ bool PathFires() {
     return true;
 }
 
-const HiveFileLayer &System() { return quillet::fuzz::MemoryFiles(); }
-int OpenAt(int d, const char *n, int f, mode_t m) { return PathFires() ? -1 : System().openAt(d, n, f, m); }
-int Status(int fd, struct stat *s) { return Fires() ? -1 : System().status(fd, s); }
-int LinkStatus(const char *p, struct stat *s) { return PathFires() ? -1 : System().linkStatus(p, s); }
-ssize_t ReadLink(const char *p, char *b, size_t c) { return Fires() ? -1 : System().readLink(p, b, c); }
-int MakeFolder(const char *p, mode_t m) { return Fires() ? -1 : System().makeFolder(p, m); }
-ssize_t ReadAt(int fd, void *b, size_t c, off_t o) { return Fires() ? -1 : System().readAt(fd, b, c, o); }
+const quillet::posix::SystemCalls &System() { return quillet::fuzz::MemoryFiles(); }
+int OpenAt(int d, const char *n, int f, mode_t m) { return PathFires() ? -1 : System().openat(d, n, f, m); }
+int Status(int fd, struct stat *s) { return Fires() ? -1 : System().fstat(fd, s); }
+int StatusAt(int d, const char *p, struct stat *s, int f) { return PathFires() ? -1 : System().fstatat(d, p, s, f); }
+ssize_t ReadLinkAt(int d, const char *p, char *b, size_t c) { return Fires() ? -1 : System().readlinkat(d, p, b, c); }
+int MakeFolderAt(int d, const char *p, mode_t m) { return Fires() ? -1 : System().mkdirat(d, p, m); }
+ssize_t ReadAt(int fd, void *b, size_t c, off_t o) { return Fires() ? -1 : System().pread(fd, b, c, o); }
 ssize_t Write(int fd, const void *b, size_t c) {
     const bool partial = fault.partial;
     if (!Fires()) return System().write(fd, b, c);
     if (partial && c > 1) return System().write(fd, b, c / 2);
     return -1;
 }
-int Sync(int fd) { return Fires() ? -1 : System().sync(fd); }
-int RenameAt(int a, const char *f, int b, const char *t) { return Fires() ? -1 : System().renameAt(a, f, b, t); }
-int UnlinkAt(int d, const char *n, int f) { return Fires() ? -1 : System().unlinkAt(d, n, f); }
-int ChangeOwner(int fd, uid_t u, gid_t g) { return Fires() ? -1 : System().changeOwner(fd, u, g); }
-int ChangeMode(int fd, mode_t m) { return Fires() ? -1 : System().changeMode(fd, m); }
-// The lock is left alone: a refused flock would only make the commit wait.
-int Lock(int fd, int operation) { return System().lock(fd, operation); }
-int MemoryFile() { return Fires() ? -1 : System().memoryFile(); }
-int Close(int fd) { return System().close(fd); }
+int Sync(int fd) { return Fires() ? -1 : System().fsync(fd); }
+int RenameAt(int a, const char *f, int b, const char *t, unsigned flags) {
+    return Fires() ? -1 : System().renameat2(a, f, b, t, flags);
+}
+int UnlinkAt(int d, const char *n, int f) { return Fires() ? -1 : System().unlinkat(d, n, f); }
+int ChangeOwner(int fd, uid_t u, gid_t g) { return Fires() ? -1 : System().fchown(fd, u, g); }
+int ChangeMode(int fd, mode_t m) { return Fires() ? -1 : System().fchmod(fd, m); }
+int MemoryFile(const char *n, unsigned f) { return Fires() ? -1 : System().memfd_create(n, f); }
+ssize_t Random(void *b, size_t c, unsigned f) { return Fires() ? -1 : System().getrandom(b, c, f); }
 
-const HiveFileLayer kFaulty = {OpenAt, Status,   LinkStatus,  ReadLink,    MakeFolder,
-                               ReadAt, Write,    Sync,        RenameAt,    UnlinkAt,
-                               ChangeOwner, ChangeMode, Lock, MemoryFile, Close};
+// The lock is left alone (a refused flock would only make the commit wait),
+// and so are closes and the inode flags, which the tree does not keep.
+quillet::posix::SystemCalls FaultyTable() {
+    quillet::posix::SystemCalls calls = System();
+    calls.openat = OpenAt;
+    calls.fstat = Status;
+    calls.fstatat = StatusAt;
+    calls.readlinkat = ReadLinkAt;
+    calls.mkdirat = MakeFolderAt;
+    calls.pread = ReadAt;
+    calls.write = Write;
+    calls.fsync = Sync;
+    calls.renameat2 = RenameAt;
+    calls.unlinkat = UnlinkAt;
+    calls.fchown = ChangeOwner;
+    calls.fchmod = ChangeMode;
+    calls.memfd_create = MemoryFile;
+    calls.getrandom = Random;
+    return calls;
+}
 
 const int kErrors[] = {EIO, ENOSPC, EACCES, EDQUOT, ENOENT, EINTR, EEXIST, EROFS};
 
@@ -199,10 +216,10 @@ void WriteDirectly(int place, const std::string &text) {
     if (!quillet::fuzz::MemoryWriteFile(temporary, text)) return;
     // Through the link too, as another writer replacing the file would.
     char target[4096];
-    const ssize_t length = System().readLink(path.c_str(), target, sizeof target - 1);
+    const ssize_t length = System().readlinkat(AT_FDCWD, path.c_str(), target, sizeof target - 1);
     const std::string replaced =
         length > 0 ? base + "/" + std::string(target, static_cast<size_t>(length)) : path;
-    FUZZ_REQUIRE(System().renameAt(AT_FDCWD, temporary.c_str(), AT_FDCWD, replaced.c_str()) == 0);
+    FUZZ_REQUIRE(System().renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, replaced.c_str(), 0) == 0);
 }
 
 // --- the model of writes --------------------------------------------------
@@ -440,7 +457,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     MakePlaces();
     for (ReadingOfPlace &reading : readings) reading = {};
     QuilletRegistryAbortBatch();
-    HiveUseFileLayer(&kFaulty);
+    static const quillet::posix::SystemCalls faulty = FaultyTable();
+    quillet::posix::UseSystemCalls(&faulty);
     fault = Fault{};
     Run run;
     run.data = data;
@@ -483,7 +501,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // The kept snapshot's descriptor is one of the tree's. What the input
     // made is let go, so that no run looks as if it leaked.
     HiveForgetSnapshot();
-    HiveUseFileLayer(nullptr);
+    quillet::posix::UseSystemCalls(nullptr);
     quillet::fuzz::ResetMemoryFiles();
     for (ReadingOfPlace &reading : readings) reading = {};
     return 0;

@@ -3,7 +3,8 @@
 // file to the one that replaces it. The immutable and append-only flags are
 // not among them: a file that has them cannot be replaced at all.
 #include <linux/fs.h>
-#include <sys/ioctl.h>
+
+#include "platform/posix/system_calls.h"
 
 struct InodeFlag {
     int flag;
@@ -22,10 +23,11 @@ inline void KeepInodeFlags(int from, int to, char (&lost)[kInodeFlagCount + 1]) 
     lost[0] = '\0';
     int old = 0;
     int now = 0;
+    const auto ioctl = quillet::posix::Calls().ioctl;
     if (ioctl(from, FS_IOC_GETFLAGS, &old) != 0 || ioctl(to, FS_IOC_GETFLAGS, &now) != 0) return;
     int kept = 0;
     for (const InodeFlag &each : kKeptInodeFlags) kept |= each.flag;
-    const int wanted = (now & ~kept) | (old & kept);
+    int wanted = (now & ~kept) | (old & kept);
     if (wanted != now) ioctl(to, FS_IOC_SETFLAGS, &wanted);
     if (ioctl(to, FS_IOC_GETFLAGS, &now) != 0) now = 0;
     int count = 0;

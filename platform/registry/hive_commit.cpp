@@ -4,31 +4,26 @@
 #include <string>
 
 #include <fcntl.h>
-#include <sys/random.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "platform/inode_flags.h"
-#include "platform/registry/file_layer.h"
+#include "platform/posix/durable_replace.h"
+#include "platform/posix/system_calls.h"
+#include "platform/posix/unique_fd.h"
 #include "platform/registry/hive_lock.h"
 #include "platform/registry/hive_place.h"
 
 namespace {
 
-constexpr mode_t kNewFileMode = 0600;
-constexpr int kFreshNameTries = 16;
-constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+using quillet::posix::Calls;
+using quillet::posix::DurableReplace;
+using quillet::posix::SystemCalls;
+using quillet::posix::UniqueFd;
 
-// A file descriptor closed at the end of the scope.
-struct Descriptor {
-    int fd = -1;
-    Descriptor() = default;
-    explicit Descriptor(int opened) : fd(opened) {}
-    ~Descriptor() {
-        if (fd >= 0) HiveFiles().close(fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-};
+constexpr mode_t kNewFileMode = 0600;
+constexpr quillet::posix::FreshNames kFreshNames = {10, "abcdefghijklmnopqrstuvwxyz0123456789", 16,
+                                                   false};
 
 bool Fail(HiveFailure *failure, HiveFailureReason reason, int error) {
     *failure = HiveFailureOf(reason, error);
@@ -36,37 +31,38 @@ bool Fail(HiveFailure *failure, HiveFailureReason reason, int error) {
 }
 
 // The lock file, never through a link, never anything but a regular file.
-bool OpenLock(const HivePlace &place, Descriptor *lock, HiveFailure *failure) {
-    const HiveFileLayer &files = HiveFiles();
+bool OpenLock(const HivePlace &place, UniqueFd *lock, HiveFailure *failure) {
+    const SystemCalls &files = Calls();
     const std::string name = place.name + ".lock";
-    lock->fd = files.openAt(place.folderFd, name.c_str(),
-                            O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                            kNewFileMode);
-    if (lock->fd < 0) return Fail(failure, kHiveLockUnusable, errno);
+    lock->Reset(files.openat(place.folderFd, name.c_str(),
+                             O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                             kNewFileMode));
+    if (!lock->valid()) return Fail(failure, kHiveLockUnusable, errno);
     struct stat status;
-    if (files.status(lock->fd, &status) != 0) return Fail(failure, kHiveLockUnusable, errno);
+    if (files.fstat(lock->get(), &status) != 0) return Fail(failure, kHiveLockUnusable, errno);
     if (!S_ISREG(status.st_mode)) return Fail(failure, kHiveLockUnusable, 0);
     // One the superuser just made goes to the folder's owner, who must be
     // able to take it later.
     if (geteuid() == 0 && status.st_uid == 0 && place.folderStatus.st_uid != 0 &&
         status.st_size == 0)
-        files.changeOwner(lock->fd, place.folderStatus.st_uid, place.folderStatus.st_gid);
+        files.fchown(lock->get(), place.folderStatus.st_uid, place.folderStatus.st_gid);
     return true;
 }
 
-// The hive as it is now, under the lock: *fd -1 when there is none yet.
-bool OpenCurrent(const HivePlace &place, Descriptor *hive, struct stat *status,
+// The hive as it is now, under the lock: `hive` holds none when there is
+// none yet.
+bool OpenCurrent(const HivePlace &place, UniqueFd *hive, struct stat *status,
                  HiveFailure *failure) {
-    const HiveFileLayer &files = HiveFiles();
-    hive->fd = files.openAt(place.folderFd, place.name.c_str(),
-                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
-    if (hive->fd < 0) {
+    const SystemCalls &files = Calls();
+    hive->Reset(files.openat(place.folderFd, place.name.c_str(),
+                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0));
+    if (!hive->valid()) {
         if (errno == ENOENT) return true;
         // A link now where a file was when the links were followed.
         if (errno == ELOOP) return Fail(failure, kHiveLinkRefused, 0);
         return Fail(failure, kHiveCannotOpen, errno);
     }
-    if (files.status(hive->fd, status) != 0) return Fail(failure, kHiveCannotRead, errno);
+    if (files.fstat(hive->get(), status) != 0) return Fail(failure, kHiveCannotRead, errno);
     if (!S_ISREG(status->st_mode)) return Fail(failure, kHiveNotAFile, 0);
     return true;
 }
@@ -74,26 +70,12 @@ bool OpenCurrent(const HivePlace &place, Descriptor *hive, struct stat *status,
 // In a folder only its owner can write, "<hive>.tmp" is ours: one found
 // there is left from a writer that died and is made afresh. In a folder
 // others can write, the name is a fresh unguessable one each time.
-int CreateTemporary(const HivePlace &place, std::string *name) {
-    const HiveFileLayer &files = HiveFiles();
-    if (!place.shared) {
-        *name = place.name + ".tmp";
-        int fd = files.openAt(place.folderFd, name->c_str(), kCreateFlags, kNewFileMode);
-        if (fd < 0 && errno == EEXIST && files.unlinkAt(place.folderFd, name->c_str(), 0) == 0)
-            fd = files.openAt(place.folderFd, name->c_str(), kCreateFlags, kNewFileMode);
-        return fd;
-    }
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    for (int attempt = 0; attempt < kFreshNameTries; ++attempt) {
-        unsigned char random[10];
-        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
-        *name = place.name + ".tmp.";
-        for (unsigned char byte : random) *name += kLetters[byte % (sizeof kLetters - 1)];
-        const int fd = files.openAt(place.folderFd, name->c_str(), kCreateFlags, kNewFileMode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
+bool CreateTemporary(const HivePlace &place, DurableReplace *out) {
+    if (place.shared) return out->CreateFresh(place.name + ".tmp.", kFreshNames, kNewFileMode);
+    const std::string name = place.name + ".tmp";
+    if (out->CreateNamed(name, kNewFileMode)) return true;
+    return errno == EEXIST && Calls().unlinkat(place.folderFd, name.c_str(), 0) == 0 &&
+           out->CreateNamed(name, kNewFileMode);
 }
 
 // Whom a new file belongs to: the user, or the folder's owner when the
@@ -104,16 +86,16 @@ uid_t NewFileOwner(const HivePlace &place) { return MadeForFoldersOwner(place) ?
 // The owner, group and mode of the file replaced, or a new file's.
 bool KeepOwnerAndMode(int fd, const HivePlace &place, const struct stat *old,
                       HiveFailure *failure) {
-    const HiveFileLayer &files = HiveFiles();
+    const SystemCalls &files = Calls();
     uid_t owner = old != nullptr ? old->st_uid : NewFileOwner(place);
     gid_t group = old != nullptr ? old->st_gid : getegid();
     if (old == nullptr && MadeForFoldersOwner(place)) group = place.folderStatus.st_gid;
     if ((owner != geteuid() || group != getegid()) &&
-        files.changeOwner(fd, owner != geteuid() ? owner : static_cast<uid_t>(-1),
+        files.fchown(fd, owner != geteuid() ? owner : static_cast<uid_t>(-1),
                           group != getegid() ? group : static_cast<gid_t>(-1)) != 0)
         return Fail(failure, kHiveCannotKeepOwner, errno);
     const mode_t mode = old != nullptr ? (old->st_mode & 07777) : kNewFileMode;
-    if (files.changeMode(fd, mode) != 0) return Fail(failure, kHiveCannotWrite, errno);
+    if (files.fchmod(fd, mode) != 0) return Fail(failure, kHiveCannotWrite, errno);
     return true;
 }
 
@@ -142,58 +124,50 @@ bool Rewrite(int in, int out, const HiveEdit &edit, bool *keyExisted, bool *chan
 // Every edit in turn; all but the last go to anonymous files in memory.
 bool WriteEdits(int hive, int out, const HiveEdit *edits, size_t count, bool *keyExisted,
                 bool *changed, HiveFailure *failure) {
-    const HiveFileLayer &files = HiveFiles();
-    Descriptor previous;
+    UniqueFd previous;
     int in = hive;
     for (size_t i = 0; i < count; ++i) {
-        Descriptor middle;
+        UniqueFd middle;
         const bool last = i + 1 == count;
-        if (!last && (middle.fd = files.memoryFile()) < 0)
-            return Fail(failure, kHiveCannotWrite, errno);
-        if (!Rewrite(in, last ? out : middle.fd, edits[i], i == 0 ? keyExisted : nullptr, changed,
+        if (!last) {
+            middle.Reset(Calls().memfd_create("quillet-hive", MFD_CLOEXEC));
+            if (!middle.valid()) return Fail(failure, kHiveCannotWrite, errno);
+        }
+        if (!Rewrite(in, last ? out : middle.get(), edits[i], i == 0 ? keyExisted : nullptr, changed,
                      failure))
             return false;
-        std::swap(previous.fd, middle.fd);
-        in = previous.fd;
+        previous = std::move(middle);
+        in = previous.get();
     }
     return true;
 }
 
 bool CommitLocked(const HivePlace &place, const HiveEdit *edits, size_t count, bool *keyExisted,
                   HiveFailure *failure, HiveFailure *notice) {
-    const HiveFileLayer &files = HiveFiles();
-    Descriptor hive;
+    UniqueFd hive;
     struct stat old {};
     if (!OpenCurrent(place, &hive, &old, failure)) return false;
     // Through links, only a file of the links' owner is written or made.
-    if (place.throughLinks && (hive.fd >= 0 ? old.st_uid : NewFileOwner(place)) != place.linkOwner)
+    if (place.throughLinks && (hive.valid() ? old.st_uid : NewFileOwner(place)) != place.linkOwner)
         return Fail(failure, kHiveLinkToOthersFile, 0);
-    std::string temporary;
-    Descriptor out(CreateTemporary(place, &temporary));
-    if (out.fd < 0) return Fail(failure, kHiveCannotWrite, errno);
+    // A temporary file that does not take the hive's place is removed.
+    DurableReplace out(place.folderFd);
+    if (!CreateTemporary(place, &out)) return Fail(failure, kHiveCannotWrite, errno);
     bool changed = false;
-    bool done = KeepOwnerAndMode(out.fd, place, hive.fd >= 0 ? &old : nullptr, failure) &&
-                WriteEdits(hive.fd, out.fd, edits, count, keyExisted, &changed, failure);
+    bool done = KeepOwnerAndMode(out.fd(), place, hive.valid() ? &old : nullptr, failure) &&
+                WriteEdits(hive.get(), out.fd(), edits, count, keyExisted, &changed, failure);
     char flagsLost[kInodeFlagCount + 1] = "";
-    if (done && hive.fd >= 0) KeepInodeFlags(hive.fd, out.fd, flagsLost);
-    if (done && files.sync(out.fd) != 0) done = Fail(failure, kHiveCannotWrite, errno);
-    const int closed = files.close(out.fd);
-    out.fd = -1;
+    if (done && hive.valid()) KeepInodeFlags(hive.get(), out.fd(), flagsLost);
+    if (done && out.Sync() != 0) done = Fail(failure, kHiveCannotWrite, errno);
+    const int closed = out.Close();
     if (done && closed != 0) done = Fail(failure, kHiveCannotWrite, errno);
-    if (done && changed) {
-        if (files.renameAt(place.folderFd, temporary.c_str(), place.folderFd,
-                           place.name.c_str()) == 0) {
-            if (notice != nullptr && flagsLost[0] != '\0') *notice = HiveFailureOf(kHiveFlagsNotKept);
-            if (notice != nullptr && hive.fd >= 0 && old.st_nlink > 1)
-                *notice = HiveFailureOf(kHiveOtherLinksKeepOld);
-            // Makes the rename itself durable.
-            if (files.sync(place.folderFd) == 0) return true;
-            return Fail(failure, kHiveCannotWrite, errno);
-        }
-        done = Fail(failure, kHiveCannotWrite, errno);
-    }
-    files.unlinkAt(place.folderFd, temporary.c_str(), 0);
-    return done;
+    if (!done || !changed) return done;
+    if (out.Rename(place.name, 0) != 0) return Fail(failure, kHiveCannotWrite, errno);
+    if (notice != nullptr && flagsLost[0] != '\0') *notice = HiveFailureOf(kHiveFlagsNotKept);
+    if (notice != nullptr && hive.valid() && old.st_nlink > 1)
+        *notice = HiveFailureOf(kHiveOtherLinksKeepOld);
+    if (out.SyncFolder() == 0) return true;
+    return Fail(failure, kHiveCannotWrite, errno);
 }
 
 }  // namespace
@@ -202,10 +176,10 @@ bool HiveCommit(const char *path, const HiveEdit *edits, size_t count, bool *key
                 HiveFailure *failure, HiveFailure *notice) {
     HivePlace place;
     if (!HiveOpenPlace(path, &place, failure)) return false;
-    Descriptor lock;
+    UniqueFd lock;
     bool done = OpenLock(place, &lock, failure);
     int error = 0;
-    if (done && !HiveTakeLock(lock.fd, &error))
+    if (done && !HiveTakeLock(lock.get(), &error))
         done = Fail(failure, error != 0 ? kHiveLockUnusable : kHiveLockBusy, error);
     if (done) done = CommitLocked(place, edits, count, keyExisted, failure, notice);
     HiveClosePlace(&place);

@@ -1,40 +1,28 @@
 #include "platform/registry/hive_lock.h"
 
 #include <cerrno>
+#include <chrono>
 
-#include <sys/file.h>
-#include <time.h>
-
-#include "platform/registry/file_layer.h"
+#include "platform/posix/lock_polling.h"
 
 namespace {
 
-constexpr long kPauseLongestMilliseconds = 50;
-
-long MillisecondsSince(const timespec &start) {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
-}
+constexpr std::chrono::milliseconds kLongestPause{50};
 
 }  // namespace
 
 bool HiveTakeLock(int fd, int *error) {
-    timespec start;
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    long pause = 1;
-    for (;;) {
-        if (HiveFiles().lock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            *error = errno;
-            return false;
-        }
-        if (MillisecondsSince(start) >= kHiveLockWaitMilliseconds) {
-            *error = 0;
-            return false;
-        }
-        const timespec wait{0, pause * 1000000};
-        nanosleep(&wait, nullptr);
-        if (pause < kPauseLongestMilliseconds) pause *= 2;
+    using quillet::posix::LockTaken;
+    const quillet::posix::LockPolling polling{
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kHiveLockWaitMilliseconds),
+        kLongestPause};
+    switch (quillet::posix::PollLock(fd, polling)) {
+    case LockTaken::AtOnce:
+    case LockTaken::AfterWaiting: return true;
+    case LockTaken::Failed: *error = errno; return false;
+    case LockTaken::TimedOut:
+    case LockTaken::GivenUp: break;
     }
+    *error = 0;
+    return false;
 }

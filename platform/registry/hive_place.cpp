@@ -2,36 +2,35 @@
 
 #include <cerrno>
 #include <climits>
+#include <filesystem>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/registry/file_layer.h"
+#include "platform/posix/system_calls.h"
 
 namespace {
 
 constexpr int kMostLinks = 40;
 
+using quillet::posix::Calls;
+using quillet::posix::SystemCalls;
+
 std::string FolderOf(const std::string &path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
+    const std::string folder = std::filesystem::path(path).parent_path();
+    return folder.empty() ? "." : folder;
 }
 
-std::string NameOf(const std::string &path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string NameOf(const std::string &path) { return std::filesystem::path(path).filename(); }
 
 bool OthersCanWrite(const struct stat &folder) { return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
 
 // Status of a folder, following links; false with errno set.
 bool FolderStatus(const std::string &folder, struct stat *status) {
-    const HiveFileLayer &files = HiveFiles();
-    const int fd = files.openAt(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    const SystemCalls &files = Calls();
+    const int fd = files.openat(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0) return false;
-    const bool known = files.status(fd, status) == 0;
+    const bool known = files.fstat(fd, status) == 0;
     const int error = errno;
     files.close(fd);
     errno = error;
@@ -47,10 +46,10 @@ bool MayFollow(const std::string &path, const struct stat &link) {
 }
 
 bool FollowLinks(std::string *path, HivePlace *place, HiveFailure *failure) {
-    const HiveFileLayer &files = HiveFiles();
+    const SystemCalls &files = Calls();
     for (int hops = 0; hops <= kMostLinks; ++hops) {
         struct stat status;
-        if (files.linkStatus(path->c_str(), &status) != 0) {
+        if (files.fstatat(AT_FDCWD, path->c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT) return true;  // a new file
             *failure = HiveFailureOf(errno == ENOTDIR ? kHiveFolderUnusable : kHiveCannotOpen, errno);
             return false;
@@ -67,7 +66,7 @@ bool FollowLinks(std::string *path, HivePlace *place, HiveFailure *failure) {
         place->throughLinks = true;
         place->linkOwner = status.st_uid;
         char target[PATH_MAX];
-        const ssize_t length = files.readLink(path->c_str(), target, sizeof target);
+        const ssize_t length = files.readlinkat(AT_FDCWD, path->c_str(), target, sizeof target);
         if (length < 0 || static_cast<size_t>(length) >= sizeof target) {
             *failure = HiveFailureOf(kHiveCannotOpen, length < 0 ? errno : ENAMETOOLONG);
             return false;
@@ -84,10 +83,10 @@ void GiveToParentsOwner(const std::string &folder) {
     if (geteuid() != 0) return;
     struct stat parent;
     if (!FolderStatus(FolderOf(folder), &parent) || parent.st_uid == 0) return;
-    const HiveFileLayer &files = HiveFiles();
-    const int fd = files.openAt(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    const SystemCalls &files = Calls();
+    const int fd = files.openat(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0) return;
-    files.changeOwner(fd, parent.st_uid, parent.st_gid);
+    files.fchown(fd, parent.st_uid, parent.st_gid);
     files.close(fd);
 }
 
@@ -98,7 +97,7 @@ bool MakeFolders(const std::string &folder, HiveFailure *failure) {
     for (size_t i = 1; i <= folder.size(); ++i) {
         if (i < folder.size() && (folder[i] != '/' || folder[i - 1] == '/')) continue;
         const std::string prefix = folder.substr(0, i);
-        if (HiveFiles().makeFolder(prefix.c_str(), 0700) == 0) {
+        if (Calls().mkdirat(AT_FDCWD, prefix.c_str(), 0700) == 0) {
             GiveToParentsOwner(prefix);
         } else if (errno != EEXIST) {
             *failure = HiveFailureOf(kHiveFolderUnusable, errno);
@@ -120,10 +119,10 @@ bool HiveOpenPlace(const char *path, HivePlace *place, HiveFailure *failure) {
         return false;
     }
     if (!MakeFolders(place->folder, failure)) return false;
-    const HiveFileLayer &files = HiveFiles();
+    const SystemCalls &files = Calls();
     place->folderFd =
-        files.openAt(AT_FDCWD, place->folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (place->folderFd < 0 || files.status(place->folderFd, &place->folderStatus) != 0) {
+        files.openat(AT_FDCWD, place->folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (place->folderFd < 0 || files.fstat(place->folderFd, &place->folderStatus) != 0) {
         *failure = HiveFailureOf(kHiveFolderUnusable, errno);
         HiveClosePlace(place);
         return false;
@@ -133,6 +132,6 @@ bool HiveOpenPlace(const char *path, HivePlace *place, HiveFailure *failure) {
 }
 
 void HiveClosePlace(HivePlace *place) {
-    if (place->folderFd >= 0) HiveFiles().close(place->folderFd);
+    if (place->folderFd >= 0) Calls().close(place->folderFd);
     place->folderFd = -1;
 }

@@ -6,7 +6,7 @@
 
 #include <fcntl.h>
 
-#include "platform/registry/file_layer.h"
+#include "platform/posix/system_calls.h"
 #include "platform/registry/hive_reader.h"
 
 namespace {
@@ -19,7 +19,7 @@ HiveSnapshotPointer &kept = *new HiveSnapshotPointer;
 int keptFd = -1;
 
 void Keep(HiveSnapshotPointer snapshot, int fd) {
-    if (keptFd >= 0) HiveFiles().close(keptFd);
+    if (keptFd >= 0) quillet::posix::Calls().close(keptFd);
     kept = std::move(snapshot);
     keptFd = fd;
 }
@@ -181,10 +181,10 @@ const HiveStoredValue *HiveSnapshot::Find(std::string_view keyPath, std::string_
 }
 
 HiveSnapshotPointer HiveCurrentSnapshot(const char *path) {
-    const HiveFileLayer &files = HiveFiles();
+    const quillet::posix::SystemCalls &files = quillet::posix::Calls();
     // Non-blocking, so that a FIFO in the hive's place cannot hang the caller.
     const int fd =
-        files.openAt(AT_FDCWD, path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+        files.openat(AT_FDCWD, path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
             if (kept == nullptr || kept->identity.present || !kept->readable())
@@ -194,7 +194,7 @@ HiveSnapshotPointer HiveCurrentSnapshot(const char *path) {
         return Failed(HiveFailureOf(kHiveCannotOpen, errno));
     }
     struct stat status;
-    if (files.status(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (files.fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         files.close(fd);
         return Failed(HiveFailureOf(kHiveNotAFile));
     }

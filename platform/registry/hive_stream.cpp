@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "platform/registry/file_layer.h"
+#include "platform/posix/system_calls.h"
 
 void HiveSourceFromFd(HiveSource *source, int fd) {
     source->fd = fd;
@@ -37,7 +37,7 @@ bool HiveSourceFill(HiveSource *source, size_t count) {
         source->position = 0;
         source->length = kept;
         const ssize_t got =
-            HiveFiles().readAt(source->fd, source->buffer + kept, sizeof source->buffer - kept,
+            quillet::posix::Calls().pread(source->fd, source->buffer + kept, sizeof source->buffer - kept,
                   static_cast<off_t>(source->windowOffset + kept));
         if (got < 0) {
             if (errno == EINTR) continue;
@@ -61,7 +61,7 @@ bool HiveSourceCopyRange(HiveSource *source, uint64_t from, uint64_t to, HiveSin
     while (from < to) {
         size_t want = sizeof piece;
         if (to - from < want) want = static_cast<size_t>(to - from);
-        const ssize_t got = HiveFiles().readAt(source->fd, piece, want, static_cast<off_t>(from));
+        const ssize_t got = quillet::posix::Calls().pread(source->fd, piece, want, static_cast<off_t>(from));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return false;
         HiveSinkPut(sink, piece, static_cast<size_t>(got));
@@ -89,7 +89,7 @@ namespace {
 
 void WriteAll(HiveSink *sink, const uint8_t *bytes, size_t count) {
     while (count > 0 && !sink->failed) {
-        const ssize_t done = HiveFiles().write(sink->fd, bytes, count);
+        const ssize_t done = quillet::posix::Calls().write(sink->fd, bytes, count);
         if (done < 0 && errno == EINTR) continue;
         if (done <= 0) {
             sink->failed = true;

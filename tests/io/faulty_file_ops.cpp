@@ -1,5 +1,6 @@
 #include "tests/io/faulty_file_ops.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,14 +9,14 @@
 #include <functional>
 #include <utility>
 
-#include "editor/app/io/file_ops.h"
+#include "platform/posix/system_calls.h"
 
 namespace quillet::testing {
 namespace {
 
-using quillet::app::FileOps;
-using quillet::app::Ops;
-using quillet::app::RealFileOps;
+using quillet::posix::Calls;
+using quillet::posix::RealSystemCalls;
+using quillet::posix::SystemCalls;
 
 std::vector<Fault> planned;
 struct Planted {
@@ -32,10 +33,10 @@ bool Fails(FileCall call) {
     const int nth = counts[static_cast<size_t>(call)]++;
     for (const Planted &plant : planted) {
         if (plant.call == call && plant.nth == nth) {
-            const FileOps *faulty = &Ops();
-            quillet::app::UseFileOps(nullptr);  // the action's own calls are real
+            const SystemCalls *faulty = &Calls();
+            quillet::posix::UseSystemCalls(nullptr);  // the action's own calls are real
             plant.action();
-            quillet::app::UseFileOps(faulty);
+            quillet::posix::UseSystemCalls(faulty);
         }
     }
     for (const Fault &fault : planned) {
@@ -47,7 +48,7 @@ bool Fails(FileCall call) {
     return false;
 }
 
-const FileOps &Real() { return RealFileOps(); }
+const SystemCalls &Real() { return RealSystemCalls(); }
 
 ssize_t StreamWrite(void *cookie, const char *data, size_t size) {
     if (Fails(FileCall::StreamWrite)) return -1;
@@ -64,7 +65,11 @@ ssize_t StreamWrite(void *cookie, const char *data, size_t size) {
     return static_cast<ssize_t>(size);
 }
 
-int StreamClose(void *cookie) { return close(static_cast<int>(reinterpret_cast<intptr_t>(cookie))); }
+// Closed whatever is reported, as the system does.
+int StreamClose(void *cookie) {
+    const int closed = close(static_cast<int>(reinterpret_cast<intptr_t>(cookie)));
+    return Fails(FileCall::StreamClose) ? -1 : closed;
+}
 
 std::FILE *WriteStream(int fd) {
     if (Fails(FileCall::WriteStream)) return nullptr;
@@ -113,21 +118,72 @@ int RenameAt(int fromFolder, const char *from, int toFolder, const char *to, uns
 int UnlinkAt(int folder, const char *name, int flags) {
     return Fails(FileCall::UnlinkAt) ? -1 : Real().unlinkat(folder, name, flags);
 }
-int Close(int fd) { return Real().close(fd); }
-int SetLease(int fd, int type) { return Fails(FileCall::SetLease) ? -1 : Real().setLease(fd, type); }
-int GetLease(int fd) { return Fails(FileCall::GetLease) ? -1 : Real().getLease(fd); }
+int Close(int fd) {
+    const int closed = Real().close(fd);
+    return Fails(FileCall::Close) ? -1 : closed;
+}
+int Fcntl(int fd, int command, int argument) {
+    const FileCall call = command == F_SETLEASE   ? FileCall::SetLease
+                          : command == F_GETLEASE ? FileCall::GetLease
+                                                  : FileCall::Fcntl;
+    return Fails(call) ? -1 : Real().fcntl(fd, command, argument);
+}
+int FaccessAt(int folder, const char *name, int mode, int flags) {
+    return Fails(FileCall::FaccessAt) ? -1 : Real().faccessat(folder, name, mode, flags);
+}
+char *RealPath(const char *path, char *resolved) {
+    return Fails(FileCall::RealPath) ? nullptr : Real().realpath(path, resolved);
+}
+int Dup(int fd) { return Fails(FileCall::Dup) ? -1 : Real().dup(fd); }
+DIR *OpenDir(int fd) { return Fails(FileCall::OpenDir) ? nullptr : Real().fdopendir(fd); }
+// The end of the listing is a null entry with errno untouched; a failure
+// sets it.
+dirent *ReadDir(DIR *entries) { return Fails(FileCall::ReadDir) ? nullptr : Real().readdir(entries); }
+ssize_t Random(void *bytes, size_t count, unsigned flags) {
+    return Fails(FileCall::Random) ? -1 : Real().getrandom(bytes, count, flags);
+}
+int Ioctl(int fd, unsigned long request, void *argument) {
+    return Fails(FileCall::Ioctl) ? -1 : Real().ioctl(fd, request, argument);
+}
 
-const FileOps kFaulty = {OpenAt,   Fstat,     FstatAt,  Flock,    Read,    Fchown,
-                         Fchmod,   ListXattr, GetXattr, SetXattr, RemoveXattr,
-                         Fsync,    LinkAt,    RenameAt, UnlinkAt, Close,   SetLease,
-                         GetLease, WriteStream};
+SystemCalls FaultyTable() {
+    SystemCalls calls = Real();
+    calls.openat = OpenAt;
+    calls.fstat = Fstat;
+    calls.fstatat = FstatAt;
+    calls.flock = Flock;
+    calls.read = Read;
+    calls.fchown = Fchown;
+    calls.fchmod = Fchmod;
+    calls.flistxattr = ListXattr;
+    calls.fgetxattr = GetXattr;
+    calls.fsetxattr = SetXattr;
+    calls.fremovexattr = RemoveXattr;
+    calls.fsync = Fsync;
+    calls.linkat = LinkAt;
+    calls.renameat2 = RenameAt;
+    calls.unlinkat = UnlinkAt;
+    calls.close = Close;
+    calls.fcntl = Fcntl;
+    calls.faccessat = FaccessAt;
+    calls.realpath = RealPath;
+    calls.dup = Dup;
+    calls.fdopendir = OpenDir;
+    calls.readdir = ReadDir;
+    calls.getrandom = Random;
+    calls.ioctl = Ioctl;
+    calls.writeStream = WriteStream;
+    return calls;
+}
+
+const SystemCalls kFaulty = FaultyTable();
 
 }  // namespace
 
 void InjectFaults(const std::vector<Fault> &faults) {
     planned = faults;
     for (int &count : counts) count = 0;
-    quillet::app::UseFileOps(&kFaulty);
+    quillet::posix::UseSystemCalls(&kFaulty);
 }
 
 void PlantBefore(FileCall call, int nth, std::function<void()> action) {
@@ -137,7 +193,7 @@ void PlantBefore(FileCall call, int nth, std::function<void()> action) {
 void ClearFaults() {
     planned.clear();
     planted.clear();
-    quillet::app::UseFileOps(nullptr);
+    quillet::posix::UseSystemCalls(nullptr);
 }
 
 int CallsMade(FileCall call) { return counts[static_cast<size_t>(call)]; }

@@ -1,6 +1,6 @@
 #pragma once
 // A file layer that fails chosen calls: the nth call of a kind gives -1 (or
-// a null stream, or a short write) with a chosen errno; every other call is
+// a null stream or pointer, or a short write) with a chosen errno; every other call is
 // the real one; actions can be planted between calls. Used by the file-layer tests and the save-path fuzz target.
 #include <cstddef>
 #include <functional>
@@ -8,9 +8,12 @@
 
 namespace quillet::testing {
 
+// fcntl is Fcntl, or SetLease and GetLease by its command; StreamWrite and
+// StreamClose are the write and close calls of the stream WriteStream gives.
 enum class FileCall {
     OpenAt, Fstat, FstatAt, Flock, Read, Fchown, Fchmod, ListXattr, GetXattr, SetXattr,
-    RemoveXattr, Fsync, LinkAt, RenameAt, UnlinkAt, WriteStream, StreamWrite, SetLease, GetLease, Count
+    RemoveXattr, Fsync, LinkAt, RenameAt, UnlinkAt, WriteStream, StreamWrite, SetLease, GetLease,
+    Fcntl, FaccessAt, RealPath, Dup, Close, StreamClose, OpenDir, ReadDir, Random, Ioctl, Count
 };
 
 struct Fault {

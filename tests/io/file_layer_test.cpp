@@ -3,6 +3,7 @@
 // waiting for the end; failures end in words.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -54,8 +56,10 @@ protected:
 const Fault kReplacementFaults[] = {
     {FileCall::OpenAt, 3, EACCES},      // the unnamed new file (after the folder,
                                         // the file and the folder's listing)
+    {FileCall::Dup, 0, EMFILE},         // the stream's own descriptor
     {FileCall::WriteStream, 0, ENOMEM}, // its stream
     {FileCall::StreamWrite, 0, ENOSPC}, // the text
+    {FileCall::StreamClose, 0, EIO},    // a write error known only at the close
     {FileCall::Fchmod, 0, EPERM},
     {FileCall::ListXattr, 0, EIO},
     {FileCall::GetXattr, 0, EIO},
@@ -99,11 +103,100 @@ std::string FaultName(const ::testing::TestParamInfo<Fault> &info) {
     static const char *const kNames[] = {"OpenAt",   "Fstat",       "FstatAt", "Flock",     "Read",
                                          "Fchown",   "Fchmod",      "ListXattr", "GetXattr", "SetXattr",
                                          "RemoveXattr", "Fsync",    "LinkAt",  "RenameAt",  "UnlinkAt",
-                                         "WriteStream", "StreamWrite", "SetLease", "GetLease"};
+                                         "WriteStream", "StreamWrite", "SetLease", "GetLease", "Fcntl",
+                                         "FaccessAt", "RealPath", "Dup",     "Close",     "StreamClose",
+                                         "OpenDir",  "ReadDir",     "Random",  "Ioctl"};
     return std::string(kNames[static_cast<int>(info.param.call)]) + std::to_string(info.param.nth);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCall, FileLayerFaults, ::testing::ValuesIn(kReplacementFaults), FaultName);
+
+// Calls whose failure has an outcome other than a failed replacement: the
+// edit made through a link, the lock, the unnamed file, the temporary name's
+// suffix and the clean-up of a killed edit's leftovers.
+struct SideFault {
+    const char *name;
+    Fault fault;
+    const char *failure;  // the error's reason; null when the edit goes through
+    bool staleLeft;       // a killed edit's temporary file is still there after
+};
+
+const SideFault kSideFaults[] = {
+    // The link is resolved once, to its target: without it nothing is read.
+    {"RealPath", {FileCall::RealPath, 0, EACCES}, "Permission denied", false},
+    // Without /proc the new file gets a name at once.
+    {"NoProcFolder", {FileCall::FaccessAt, 0, ENOENT}, nullptr, false},
+    // Without entropy the temporary names only need to differ.
+    {"NoEntropy", {FileCall::Random, 0, ENOSYS}, nullptr, false},
+    // The lock is polled: an interrupted try is made again, a refusal ends it.
+    {"LockInterrupted", {FileCall::Flock, 0, EINTR}, nullptr, false},
+    {"LockRefused", {FileCall::Flock, 0, ENOLCK}, "No locks available", false},
+    // A folder that cannot be listed keeps leftovers for a later edit.
+    {"ListingNotOpened", {FileCall::OpenDir, 0, ENOMEM}, nullptr, true},
+    {"ListingNotRead", {FileCall::ReadDir, 0, EIO}, nullptr, true},
+};
+
+class SideFaults : public ::testing::TestWithParam<SideFault> {
+protected:
+    void TearDown() override { ClearFaults(); }
+    ScratchFolder folder;
+};
+
+TEST_P(SideFaults, AFaultAsideEndsAsSpecified) {
+    const SideFault &side = GetParam();
+    folder.Write("text", "old\n");
+    const std::string stale = ".text.quillet-tmp-AAAAAAAA";
+    folder.Write(stale, "left by a killed edit\n");
+    ASSERT_EQ(symlink("text", (folder.path() / "link").c_str()), 0);
+    const std::string link = (folder.path() / "link").string();
+    InjectFaults({side.fault});
+    try {
+        EditInPlace(link, [](const OpenedFile &, quillet::editor::ByteBuffer) { return Writes("new\n"); });
+        EXPECT_EQ(side.failure, nullptr) << "no failure reported";
+    } catch (const CommandError &error) {
+        ASSERT_NE(side.failure, nullptr) << error.what();
+        EXPECT_EQ(std::string(error.what()), "cannot read " + link + ": " + side.failure);
+    }
+    EXPECT_GT(CallsMade(side.fault.call), side.fault.nth) << "the fault was never reached";
+    ClearFaults();
+    EXPECT_EQ(ReadBytes(folder.path() / "text"), side.failure != nullptr ? "old\n" : "new\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+    std::vector<std::string> expected{"link", "text"};
+    if (side.failure != nullptr || side.staleLeft) expected.insert(expected.begin(), stale);
+    EXPECT_EQ(Entries(folder.path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCall, SideFaults, ::testing::ValuesIn(kSideFaults),
+                         [](const ::testing::TestParamInfo<SideFault> &info) { return std::string(info.param.name); });
+
+// A lock another holds (here through another open of the file) is polled
+// until the deadline, or until the user gives up the wait.
+TEST(FileLayer, ALockHeldElsewhereEndsAtTheDeadlineOrWhenGivenUp) {
+    ScratchFolder folder;
+    const std::string file = folder.Write("text", "old\n");
+    const int holder = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    LockWait soon;
+    soon.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+    try {
+        OpenRegularFile(file, Locking::Exclusive, soon);
+        ADD_FAILURE() << "the lock was taken while held";
+    } catch (const LockWaitCancelled &) {
+        ADD_FAILURE() << "given up though nobody asked";
+    } catch (const CommandError &error) {
+        EXPECT_STREQ(error.what(), ("cannot edit " + file + ": another program keeps it locked (waited 60 s)").c_str());
+    }
+    std::vector<bool> asked;
+    LockWait cancelled;
+    cancelled.stillWanted = [&](bool firstTime) {
+        asked.push_back(firstTime);
+        return asked.size() < 3;
+    };
+    EXPECT_THROW(OpenRegularFile(file, Locking::Exclusive, cancelled), LockWaitCancelled);
+    EXPECT_EQ(asked, (std::vector<bool>{true, false, false}));
+    close(holder);
+    EXPECT_TRUE(OpenRegularFile(file, Locking::Exclusive, soon).exists());
+}
 
 // Without O_TMPFILE (some file systems) the new file has a temporary name,
 // which goes again whatever fails.

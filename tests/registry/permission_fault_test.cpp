@@ -8,10 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/registry/file_layer.h"
+#include "platform/posix/system_calls.h"
 #include "platform/registry/hive_failure.h"
 #include "platform/registry/hive_snapshot.h"
 #include "platform/registry/registry_host.h"
@@ -43,31 +44,31 @@ int OpenAt(int folder, const char *name, int flags, mode_t mode) {
     if (hiveLocked && IsHive(name)) return Refused();
     const bool makes = (flags & O_CREAT) != 0 && ((flags & O_EXCL) != 0 || !Exists(folder, name));
     if (folderLocked && makes) return Refused();
-    return HiveSystemFiles().openAt(folder, name, flags, mode);
+    return quillet::posix::RealSystemCalls().openat(folder, name, flags, mode);
 }
-int RenameAt(int from, const char *a, int to, const char *b) {
-    return folderLocked ? Refused() : HiveSystemFiles().renameAt(from, a, to, b);
+int RenameAt(int from, const char *a, int to, const char *b, unsigned flags) {
+    return folderLocked ? Refused() : quillet::posix::RealSystemCalls().renameat2(from, a, to, b, flags);
 }
 int UnlinkAt(int folder, const char *name, int flags) {
-    return folderLocked ? Refused() : HiveSystemFiles().unlinkAt(folder, name, flags);
+    return folderLocked ? Refused() : quillet::posix::RealSystemCalls().unlinkat(folder, name, flags);
 }
 
 class PermissionFaultTest : public StandinTest {
 protected:
     void SetUp() override {
         StandinTest::SetUp();
-        layer_ = HiveSystemFiles();
-        layer_.openAt = OpenAt;
-        layer_.renameAt = RenameAt;
-        layer_.unlinkAt = UnlinkAt;
-        HiveUseFileLayer(&layer_);
+        layer_ = quillet::posix::RealSystemCalls();
+        layer_.openat = OpenAt;
+        layer_.renameat2 = RenameAt;
+        layer_.unlinkat = UnlinkAt;
+        quillet::posix::UseSystemCalls(&layer_);
         HiveForgetSnapshot();
         folderLocked = hiveLocked = false;
-        hiveName = hive_.substr(hive_.rfind('/') + 1);
+        hiveName = std::filesystem::path(hive_).filename();
     }
     void TearDown() override {
         folderLocked = hiveLocked = false;
-        HiveUseFileLayer(nullptr);
+        quillet::posix::UseSystemCalls(nullptr);
         StandinTest::TearDown();
     }
     // Every value set to `text`, as a dialog's Ok saves them.
@@ -81,7 +82,7 @@ protected:
         if (QuilletRegistryTakeFailure(step, &failure) == 0) failure.reason = kHiveNoFailure;
         return failure;
     }
-    HiveFileLayer layer_{};
+    quillet::posix::SystemCalls layer_{};
 };
 
 // Both when the lock file is there already and when it would have to be

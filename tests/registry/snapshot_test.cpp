@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry/file_layer.h"
+#include "platform/posix/system_calls.h"
 #include "platform/registry/hive_failure.h"
 #include "platform/registry/hive_snapshot.h"
 #include "platform/registry/registry_host.h"
@@ -23,44 +23,66 @@ using namespace standin_test;
 int reads = 0;
 bool failSync = false;
 bool failRename = false;
+bool failWriterClose = false;  // the close of a descriptor open to write
+bool failRandom = false;
 
 ssize_t CountedRead(int fd, void *buffer, size_t count, off_t offset) {
     ++reads;
-    return HiveSystemFiles().readAt(fd, buffer, count, offset);
+    return quillet::posix::RealSystemCalls().pread(fd, buffer, count, offset);
 }
 int FailingSync(int fd) {
     if (failSync) {
         errno = EIO;
         return -1;
     }
-    return HiveSystemFiles().sync(fd);
+    return quillet::posix::RealSystemCalls().fsync(fd);
 }
-int FailingRename(int from, const char *a, int to, const char *b) {
+int FailingRename(int from, const char *a, int to, const char *b, unsigned flags) {
     if (failRename) {
         errno = EXDEV;
         return -1;
     }
-    return HiveSystemFiles().renameAt(from, a, to, b);
+    return quillet::posix::RealSystemCalls().renameat2(from, a, to, b, flags);
+}
+
+// Closed whatever is reported, as the system does.
+int FailingClose(int fd) {
+    const bool writer = (fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY;
+    const int closed = quillet::posix::RealSystemCalls().close(fd);
+    if (failWriterClose && writer) {
+        errno = EIO;
+        return -1;
+    }
+    return closed;
+}
+ssize_t FailingRandom(void *bytes, size_t count, unsigned flags) {
+    if (failRandom) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return quillet::posix::RealSystemCalls().getrandom(bytes, count, flags);
 }
 
 class SnapshotTest : public StandinTest {
 protected:
     void SetUp() override {
         StandinTest::SetUp();
-        layer_ = HiveSystemFiles();
-        layer_.readAt = CountedRead;
-        layer_.sync = FailingSync;
-        layer_.renameAt = FailingRename;
-        HiveUseFileLayer(&layer_);
+        layer_ = quillet::posix::RealSystemCalls();
+        layer_.pread = CountedRead;
+        layer_.fsync = FailingSync;
+        layer_.renameat2 = FailingRename;
+        layer_.close = FailingClose;
+        layer_.getrandom = FailingRandom;
+        quillet::posix::UseSystemCalls(&layer_);
         HiveForgetSnapshot();
         reads = 0;
-        failSync = failRename = false;
+        failSync = failRename = failWriterClose = failRandom = false;
     }
     void TearDown() override {
-        HiveUseFileLayer(nullptr);
+        quillet::posix::UseSystemCalls(nullptr);
         StandinTest::TearDown();
     }
-    HiveFileLayer layer_{};
+    quillet::posix::SystemCalls layer_{};
 };
 
 TEST_F(SnapshotTest, AnUnchangedHiveIsParsedOnce) {
@@ -106,7 +128,14 @@ TEST_F(SnapshotTest, ACommitFailingMidwayKeepsTheOldHive) {
     values.fill("old");
     ASSERT_TRUE(WriteValues(values));
     const std::string before = HiveText();
-    for (bool *fault : {&failSync, &failRename}) {
+    // A fresh temporary name is drawn only in a folder others can write.
+    const struct {
+        bool *fault;
+        mode_t folderMode;
+    } kFaults[] = {{&failSync, 0700},        {&failRename, 0700}, {&failWriterClose, 0700},
+                   {&failWriterClose, 0770}, {&failRandom, 0770}};
+    for (const auto &[fault, folderMode] : kFaults) {
+        ASSERT_EQ(chmod(folder_.c_str(), folderMode), 0);
         *fault = true;
         QuilletRegistryBeginBatch();
         ValueSet next = values;

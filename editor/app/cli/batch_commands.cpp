@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "editor/app/cli/command_line_answers.h"
@@ -67,9 +68,8 @@ bool CopyBytes(int fd, std::FILE *out) {
 // the file's name, in the file's folder.
 std::string BackupPath(const std::string &file, const std::string &suffix) {
     if (suffix.find('*') == std::string::npos) return file + suffix;
-    const size_t slash = file.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : file.substr(0, slash + 1);
-    const std::string name = file.substr(folder.size());
+    const std::string name = std::filesystem::path(file).filename();
+    const std::string folder = file.substr(0, file.size() - name.size());
     std::string backup;
     for (const char c : suffix) {
         if (c == '*') {

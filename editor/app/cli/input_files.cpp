@@ -13,7 +13,7 @@
 
 #include "editor/app/cli/text_scan.h"
 #include "editor/app/command_error.h"
-#include "editor/app/io/file_ops.h"
+#include "platform/posix/system_calls.h"
 #include "editor/app/io/file_replacement.h"
 
 namespace quillet::app {
@@ -31,12 +31,12 @@ std::string TemporaryFolder() {
 }
 
 // An unnamed file in $TMPDIR, gone once closed.
-UniqueFd UnnamedTemporary(const std::string &name) {
+posix::UniqueFd UnnamedTemporary(const std::string &name) {
     const std::string folder = TemporaryFolder();
-    UniqueFd fd(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    posix::UniqueFd fd(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     if (fd.valid()) return fd;
     std::string path = folder + "/quillet-edit-XXXXXX";
-    fd = UniqueFd(mkostemp(path.data(), O_CLOEXEC));
+    fd = posix::UniqueFd(mkostemp(path.data(), O_CLOEXEC));
     if (!fd.valid()) {
         throw CommandError("cannot keep " + name + " in a temporary file in " + folder + ": " +
                            std::strerror(errno));
@@ -60,13 +60,13 @@ void WriteAll(int fd, const char *data, size_t size, const std::string &name) {
 
 // Copies what `from` gives to its end into an unnamed temporary file. An
 // endless line is refused once it is longer than any line can be.
-UniqueFd KeepCopy(int from, const std::string &name) {
-    UniqueFd copy = UnnamedTemporary(name);
+posix::UniqueFd KeepCopy(int from, const std::string &name) {
+    posix::UniqueFd copy = UnnamedTemporary(name);
     const auto chunk = std::make_unique_for_overwrite<char[]>(kCopyChunk);
     int64_t line = 0;
     uint64_t lineBytes = 0;  // since the last LF
     for (;;) {
-        const ssize_t got = Ops().read(from, chunk.get(), kCopyChunk);
+        const ssize_t got = posix::Calls().read(from, chunk.get(), kCopyChunk);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) FailRead(name, errno);
         if (got == 0) return copy;
@@ -94,15 +94,15 @@ void InputFiles::AddPath(const std::string &path) {
     const bool standardInput = path == "-";
     Piece piece;
     piece.name = standardInput ? "standard input" : path;
-    UniqueFd opened;
+    posix::UniqueFd opened;
     if (!standardInput) {
-        opened = UniqueFd(
-            Ops().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC, 0));
+        opened = posix::UniqueFd(
+            posix::Calls().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC, 0));
         if (!opened.valid()) FailRead(piece.name, errno);
     }
     const int fd = standardInput ? STDIN_FILENO : opened.get();
     struct stat status {};
-    if (Ops().fstat(fd, &status) != 0) FailRead(piece.name, errno);
+    if (posix::Calls().fstat(fd, &status) != 0) FailRead(piece.name, errno);
     if (S_ISDIR(status.st_mode)) FailRead(piece.name, EISDIR);
     // Standard input is read from where it stands, once: a copy is kept.
     if (S_ISREG(status.st_mode) && !standardInput) {
@@ -135,7 +135,7 @@ void InputFiles::Rewind() {
 void InputFiles::CheckUnchanged(const Piece &piece) const {
     if (piece.kept) return;
     struct stat now {};
-    if (Ops().fstat(piece.fd, &now) != 0) FailRead(piece.name, errno);
+    if (posix::Calls().fstat(piece.fd, &now) != 0) FailRead(piece.name, errno);
     if (now.st_size != piece.status.st_size || now.st_mtim.tv_sec != piece.status.st_mtim.tv_sec ||
         now.st_mtim.tv_nsec != piece.status.st_mtim.tv_nsec ||
         now.st_ctim.tv_sec != piece.status.st_ctim.tv_sec ||

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/io/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 #include "editor/streaming/byte_source.h"
 
 namespace quillet::app {
@@ -31,7 +31,7 @@ public:
 
 private:
     struct Piece {
-        UniqueFd owned;
+        posix::UniqueFd owned;
         int fd = -1;
         std::string name;
         struct stat status {};

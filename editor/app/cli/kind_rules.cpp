@@ -2,6 +2,8 @@
 
 #include <fnmatch.h>
 
+#include <filesystem>
+
 namespace quillet::app {
 
 const std::vector<KindRule> &BuiltInKindRules() {
@@ -41,7 +43,7 @@ std::optional<KindRule> ParseKindRule(std::string_view text) {
 
 std::optional<std::string> MarkerForFile(const std::vector<KindRule> &rules,
                                          const std::string &file) {
-    const std::string name = file.substr(file.rfind('/') + 1);
+    const std::string name = std::filesystem::path(file).filename();
     for (const KindRule &rule : rules)
         for (const std::string &pattern : rule.patterns)
             if (fnmatch(pattern.c_str(), name.c_str(), 0) == 0) return rule.marker;

@@ -1,5 +1,6 @@
 #include "editor/app/io/backup_names.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 
 #include "editor/app/command_error.h"
 #include "editor/app/io/opened_file.h"
+#include "platform/posix/system_calls.h"
 
 namespace quillet::app {
 namespace {
@@ -19,8 +21,8 @@ struct Identity {
 
 std::optional<struct stat> Status(const std::string &path, bool followLinks) {
     struct stat status {};
-    const int got = followLinks ? stat(path.c_str(), &status) : lstat(path.c_str(), &status);
-    if (got != 0) return std::nullopt;
+    if (posix::Calls().fstatat(AT_FDCWD, path.c_str(), &status, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
     return status;
 }
 

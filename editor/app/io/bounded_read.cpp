@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "editor/app/command_error.h"
-#include "editor/app/io/file_ops.h"
-#include "editor/app/io/unique_fd.h"
+#include "platform/posix/system_calls.h"
+#include "platform/posix/unique_fd.h"
 #include "editor/model/huge_pages.h"
 
 namespace quillet::app {
@@ -53,7 +53,7 @@ editor::ByteBuffer ReadAllBytes(int fd, const struct stat &status, const std::st
             data = std::move(grown);
             capacity = larger;
         }
-        const ssize_t got = Ops().read(fd, data.get() + used, capacity - 1 - used);
+        const ssize_t got = posix::Calls().read(fd, data.get() + used, capacity - 1 - used);
         if (got < 0) {
             if (errno == EINTR) continue;
             FailRead(name, errno);
@@ -68,14 +68,14 @@ editor::ByteBuffer ReadAllBytes(int fd, const struct stat &status, const std::st
 editor::ByteBuffer ReadInput(const std::string &path) {
     const bool standardInput = path == "-";
     const std::string name = standardInput ? "standard input" : path;
-    UniqueFd opened;
+    posix::UniqueFd opened;
     if (!standardInput) {
-        opened = UniqueFd(Ops().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC, 0));
+        opened = posix::UniqueFd(posix::Calls().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC, 0));
         if (!opened.valid()) FailRead(name, errno);
     }
     const int fd = standardInput ? STDIN_FILENO : opened.get();
     struct stat status {};
-    if (Ops().fstat(fd, &status) != 0) FailRead(name, errno);
+    if (posix::Calls().fstat(fd, &status) != 0) FailRead(name, errno);
     return ReadAllBytes(fd, status, name);
 }
 

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,12 +14,16 @@
 #include <set>
 
 #include "editor/app/command_error.h"
-#include "editor/app/io/file_ops.h"
-#include "editor/app/io/unique_fd.h"
 #include "platform/inode_flags.h"
+#include "platform/posix/durable_replace.h"
+#include "platform/posix/system_calls.h"
+#include "platform/posix/unique_fd.h"
 
 namespace quillet::app {
 namespace {
+
+using posix::Calls;
+using posix::UniqueFd;
 
 constexpr const char *kTemporaryMark = ".quillet-tmp-";
 constexpr size_t kNameRoom = 200;  // of a name's 255 bytes, with the mark and suffix
@@ -31,8 +34,9 @@ constexpr const char *kAccessAcl = "system.posix_acl_access";
     throw CommandError("cannot write " + name + ": " + std::strerror(error));
 }
 
-constexpr size_t kSuffixLength = 8;
-constexpr char kSuffixLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// Without the entropy source the names only need to differ.
+constexpr posix::FreshNames kFreshNames = {
+    8, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", kNameAttempts, true};
 
 // ".NAME.quillet-tmp-": a name too long to fit whole keeps its start and a
 // hash of all of it, so that no two files share a prefix.
@@ -53,51 +57,31 @@ std::string TemporaryPrefix(const std::string &name) {
 
 // A temporary name of ours for `name`: its prefix and a suffix of our kind.
 bool IsTemporaryOf(const char *entry, const std::string &prefix) {
-    if (std::strncmp(entry, prefix.c_str(), prefix.size()) != 0) return false;
-    const char *suffix = entry + prefix.size();
-    return std::strlen(suffix) == kSuffixLength &&
-           std::strspn(suffix, kSuffixLetters) == kSuffixLength;
-}
-
-std::string RandomSuffix() {
-    unsigned char bytes[kSuffixLength] = {};
-    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
-        // Without the entropy source the names only need to differ.
-        static unsigned counter = 0;
-        const unsigned seed = static_cast<unsigned>(getpid()) * 2654435761u + counter++;
-        std::memcpy(bytes, &seed, sizeof seed);
-    }
-    std::string suffix;
-    for (const unsigned char byte : bytes) suffix += kSuffixLetters[byte % (sizeof kSuffixLetters - 1)];
-    return suffix;
+    return std::strncmp(entry, prefix.c_str(), prefix.size()) == 0 &&
+           posix::IsFreshSuffix(entry + prefix.size(), kFreshNames);
 }
 
 // The new file while it is written: unnamed when the system allows it, else
 // under a temporary name of ours that is removed on failure.
 class NewFile {
 public:
-    NewFile(const OpenedFile &target, mode_t mode) : target_(target) {
-        if (access("/proc/self/fd", X_OK) == 0) {
-            fd_ = UniqueFd(Ops().openat(target.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-            if (fd_.valid()) return;
+    NewFile(const OpenedFile &target, mode_t mode) : target_(target), file_(target.folder.get()) {
+        if (Calls().faccessat(AT_FDCWD, "/proc/self/fd", X_OK, 0) == 0) {
+            UniqueFd unnamed(Calls().openat(target.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+            if (unnamed.valid()) {
+                file_.TakeUnnamed(std::move(unnamed));
+                return;
+            }
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) FailInFolder(errno);
         }
-        for (int attempt = 0; attempt < kNameAttempts && !fd_.valid(); ++attempt) {
-            const std::string name = TemporaryPrefix(target.name) + RandomSuffix();
-            fd_ = UniqueFd(Ops().openat(target.folder.get(), name.c_str(),
-                                        O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, mode));
-            if (fd_.valid()) temporaryName_ = name;
-            else if (errno != EEXIST) FailInFolder(errno);
-        }
-        if (!fd_.valid()) Fail(EEXIST);
-    }
-    ~NewFile() {
-        if (temporaryName_) Ops().unlinkat(target_.folder.get(), temporaryName_->c_str(), 0);
+        if (file_.CreateFresh(TemporaryPrefix(target.name), kFreshNames, mode)) return;
+        if (errno == EEXIST) Fail(EEXIST);
+        FailInFolder(errno);
     }
     NewFile(const NewFile &) = delete;
     NewFile &operator=(const NewFile &) = delete;
 
-    int fd() const { return fd_.get(); }
+    int fd() const { return file_.fd(); }
     [[noreturn]] void Fail(int error) const { FailWrite(target_.shownName, error); }
     // A file that cannot be made in the folder: the folder is the problem.
     [[noreturn]] void FailInFolder(int error) const {
@@ -107,15 +91,12 @@ public:
     }
 
     void Write(const ContentWriter &write) {
-        const int copy = dup(fd_.get());
-        if (copy < 0) Fail(errno);
+        UniqueFd copy(Calls().dup(fd()));
+        if (!copy.valid()) Fail(errno);
         // Closed however `write` ends, a throw included.
-        std::unique_ptr<std::FILE, int (*)(std::FILE *)> stream(Ops().writeStream(copy), &std::fclose);
-        if (stream == nullptr) {
-            const int error = errno;
-            close(copy);
-            Fail(error);
-        }
+        std::unique_ptr<std::FILE, int (*)(std::FILE *)> stream(Calls().writeStream(copy.get()), &std::fclose);
+        if (stream == nullptr) Fail(errno);
+        copy.Release();  // the stream's now
         errno = 0;
         int error = 0;
         if (!write(stream.get()) || std::fflush(stream.get()) != 0) error = errno != 0 ? errno : EIO;
@@ -127,29 +108,33 @@ public:
     void PublishNew() {
         const int folder = target_.folder.get();
         const char *name = target_.name.c_str();
-        if (!temporaryName_) {
-            if (Ops().linkat(AT_FDCWD, SelfPath().c_str(), folder, name, AT_SYMLINK_FOLLOW) != 0) Fail(errno);
+        if (!file_.named()) {
+            if (Calls().linkat(AT_FDCWD, SelfPath().c_str(), folder, name, AT_SYMLINK_FOLLOW) != 0) Fail(errno);
             return;
         }
-        const char *from = temporaryName_->c_str();
-        if (Ops().renameat2(folder, from, folder, name, RENAME_NOREPLACE) != 0) {
-            if (errno != EINVAL) Fail(errno);
-            // No RENAME_NOREPLACE here: a link does the same.
-            if (Ops().linkat(folder, from, folder, name, 0) != 0) Fail(errno);
-            Ops().unlinkat(folder, from, 0);
-        }
-        temporaryName_.reset();
+        if (file_.Rename(target_.name, RENAME_NOREPLACE) == 0) return;
+        if (errno != EINVAL) Fail(errno);
+        // No RENAME_NOREPLACE here: a link does the same.
+        const char *from = file_.name().c_str();
+        if (Calls().linkat(folder, from, folder, name, 0) != 0) Fail(errno);
+        Calls().unlinkat(folder, from, 0);
+        file_.Forget();
     }
 
     // Renames the finished file over whatever has the target's name.
     void PublishOver() {
         Name();
-        if (Ops().renameat2(target_.folder.get(), temporaryName_->c_str(), target_.folder.get(),
-                            target_.name.c_str(), 0) != 0) {
-            Fail(errno);
-        }
-        temporaryName_.reset();
+        if (file_.Rename(target_.name, 0) != 0) Fail(errno);
     }
+
+    // Forces the finished file to disk, and once it has its name, the
+    // folder, so that the rename itself lasts.
+    void Sync() const {
+        if (file_.Sync() != 0) Fail(errno);
+    }
+    // A folder that cannot be synced is no reason to report the write as
+    // failed.
+    void SyncFolder() const { file_.SyncFolder(); }
 
     // Exchanges the finished file with what the target's name holds, which
     // lands only when `stillRead` says that is the file read; otherwise the
@@ -159,41 +144,39 @@ public:
                           const std::function<bool(int folder, const char *name)> &stillRead) {
         Name();
         const int folder = target_.folder.get();
-        const char *name = target_.name.c_str();
         // Locked before it takes the name, so that the next edit, which
         // opens and locks what the name holds, waits until this one has
         // looked at and removed what came out (its clean-up would take it).
-        Ops().flock(fd_.get(), LOCK_EX | LOCK_NB);
+        Calls().flock(fd(), LOCK_EX | LOCK_NB);
         checkBefore();
-        if (Ops().renameat2(folder, temporaryName_->c_str(), folder, name, RENAME_EXCHANGE) != 0) {
+        if (file_.Rename(target_.name, RENAME_EXCHANGE) != 0) {
             if (errno != EINVAL) Fail(errno);
             PublishOver();
             return;
         }
         // The temporary name now holds what was under the file's name.
-        if (stillRead(folder, temporaryName_->c_str())) {
-            Ops().unlinkat(folder, temporaryName_->c_str(), 0);
-            temporaryName_.reset();
+        if (stillRead(folder, file_.name().c_str())) {
+            Calls().unlinkat(folder, file_.name().c_str(), 0);
+            file_.Forget();
             return;
         }
-        const bool putBack =
-            Ops().renameat2(folder, temporaryName_->c_str(), folder, name, RENAME_EXCHANGE) == 0;
+        const bool putBack = file_.Rename(target_.name, RENAME_EXCHANGE) == 0;
         const int error = putBack ? 0 : errno;
         // A version renamed over the name in between came out instead of
         // ours: the newer goes back under the name, and neither is ours to
         // remove.
         std::optional<bool> ours;
-        for (int look = 0; putBack && !ours && look < 2; ++look) ours = HoldsThisFile(*temporaryName_);
+        for (int look = 0; putBack && !ours && look < 2; ++look) ours = HoldsThisFile(file_.name());
         if (putBack && !ours) {
             // Not known whose it is: left for the next edit's clean-up.
-            temporaryName_.reset();
+            file_.Forget();
             throw VersionChanged(target_.shownName + " changed while it was read");
         }
         const bool newerCameOut = putBack && !*ours;
-        if (newerCameOut) Ops().renameat2(folder, temporaryName_->c_str(), folder, name, RENAME_EXCHANGE);
+        if (newerCameOut) file_.Rename(target_.name, RENAME_EXCHANGE);
         if (!putBack || newerCameOut) {
-            const std::string other = *temporaryName_;
-            temporaryName_.reset();
+            const std::string other = file_.name();
+            file_.Forget();
             throw CommandError("cannot write " + target_.shownName +
                                ": another program changed it meanwhile, and its version could not be put back" +
                                (putBack ? std::string() : " (" + std::string(std::strerror(error)) + ")") +
@@ -207,45 +190,45 @@ private:
     std::optional<bool> HoldsThisFile(const std::string &name) const {
         struct stat mine {};
         struct stat there {};
-        if (Ops().fstat(fd_.get(), &mine) != 0 ||
-            Ops().fstatat(target_.folder.get(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (Calls().fstat(fd(), &mine) != 0 ||
+            Calls().fstatat(target_.folder.get(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
             return std::nullopt;
         }
         return SameFile(mine, there);
     }
 
-    std::string SelfPath() const { return "/proc/self/fd/" + std::to_string(fd_.get()); }
+    std::string SelfPath() const { return "/proc/self/fd/" + std::to_string(fd()); }
 
     // A name of its own for an unnamed file: a link cannot replace a file.
     void Name() {
-        if (temporaryName_) return;
-        for (int attempt = 0; attempt < kNameAttempts && !temporaryName_; ++attempt) {
-            const std::string temporary = TemporaryPrefix(target_.name) + RandomSuffix();
-            if (Ops().linkat(AT_FDCWD, SelfPath().c_str(), target_.folder.get(), temporary.c_str(),
-                             AT_SYMLINK_FOLLOW) == 0) {
-                temporaryName_ = temporary;
+        std::string temporary;
+        for (int attempt = 0; attempt < kNameAttempts && !file_.named(); ++attempt) {
+            posix::FreshName(TemporaryPrefix(target_.name), kFreshNames, &temporary);
+            if (Calls().linkat(AT_FDCWD, SelfPath().c_str(), target_.folder.get(), temporary.c_str(),
+                               AT_SYMLINK_FOLLOW) == 0) {
+                file_.TakeName(temporary);
             } else if (errno != EEXIST) {
                 Fail(errno);
             }
         }
-        if (!temporaryName_) Fail(EEXIST);
+        if (!file_.named()) Fail(EEXIST);
     }
 
     const OpenedFile &target_;
-    UniqueFd fd_;
-    std::optional<std::string> temporaryName_;
+    // Its temporary name, while it has one, is removed when it goes.
+    posix::DurableReplace file_;
 };
 
 std::optional<std::string> XattrNames(int fd, const std::string &shownName) {
     for (int attempt = 0;; ++attempt) {
-        const ssize_t size = Ops().flistxattr(fd, nullptr, 0);
+        const ssize_t size = Calls().flistxattr(fd, nullptr, 0);
         if (size < 0) {
             if (errno == ENOTSUP) return std::nullopt;
             throw CommandError("cannot read the extended attributes of " + shownName + ": " +
                                std::strerror(errno));
         }
         std::string names(static_cast<size_t>(size), '\0');
-        const ssize_t got = size == 0 ? 0 : Ops().flistxattr(fd, names.data(), names.size());
+        const ssize_t got = size == 0 ? 0 : Calls().flistxattr(fd, names.data(), names.size());
         if (got < 0 && errno == ERANGE && attempt < 4) continue;  // grew meanwhile
         if (got < 0) {
             throw CommandError("cannot read the extended attributes of " + shownName + ": " +
@@ -269,10 +252,10 @@ void CopyXattrs(int from, int to, const std::string &shownName) {
             std::string value;
             ssize_t got = -1;
             for (int attempt = 0; attempt < 4; ++attempt) {
-                const ssize_t size = Ops().fgetxattr(from, name.c_str(), nullptr, 0);
+                const ssize_t size = Calls().fgetxattr(from, name.c_str(), nullptr, 0);
                 if (size < 0) break;
                 value.assign(static_cast<size_t>(size), '\0');
-                got = size == 0 ? 0 : Ops().fgetxattr(from, name.c_str(), value.data(), value.size());
+                got = size == 0 ? 0 : Calls().fgetxattr(from, name.c_str(), value.data(), value.size());
                 if (got >= 0 || errno != ERANGE) break;
             }
             if (got < 0) {
@@ -280,7 +263,7 @@ void CopyXattrs(int from, int to, const std::string &shownName) {
                 throw CommandError("cannot read the extended attribute " + name + " of " +
                                    shownName + ": " + std::strerror(errno));
             }
-            if (Ops().fsetxattr(to, name.c_str(), value.data(), static_cast<size_t>(got), 0) != 0) {
+            if (Calls().fsetxattr(to, name.c_str(), value.data(), static_cast<size_t>(got), 0) != 0) {
                 throw CommandError("cannot keep the extended attribute " + name + " of " +
                                    shownName + ": " + std::strerror(errno) +
                                    "; the file is left as it was");
@@ -288,7 +271,7 @@ void CopyXattrs(int from, int to, const std::string &shownName) {
             copied.insert(name);
         }
     }
-    if (copied.count(kAccessAcl) == 0) Ops().fremovexattr(to, kAccessAcl);
+    if (copied.count(kAccessAcl) == 0) Calls().fremovexattr(to, kAccessAcl);
 }
 
 // The inode flags of `from` onto `to`; those that do not take are warned of.
@@ -310,20 +293,20 @@ std::string Octal(mode_t mode) {
 void KeepOwnerAndMode(const NewFile &file, const struct stat &old, const std::string &shownName,
                       std::vector<std::string> &warnings) {
     struct stat now {};
-    if (Ops().fstat(file.fd(), &now) != 0) file.Fail(errno);
+    if (Calls().fstat(file.fd(), &now) != 0) file.Fail(errno);
     if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
         // Keeping the owner needs privileges; the group often works alone.
-        if (Ops().fchown(file.fd(), old.st_uid, old.st_gid) != 0) {
-            Ops().fchown(file.fd(), static_cast<uid_t>(-1), old.st_gid);
+        if (Calls().fchown(file.fd(), old.st_uid, old.st_gid) != 0) {
+            Calls().fchown(file.fd(), static_cast<uid_t>(-1), old.st_gid);
         }
-        if (Ops().fstat(file.fd(), &now) != 0) file.Fail(errno);
+        if (Calls().fstat(file.fd(), &now) != 0) file.Fail(errno);
         if (now.st_uid != old.st_uid) {
             warnings.push_back("the owner of " + shownName + " could not be kept: it is now yours");
         }
         if (now.st_gid != old.st_gid) warnings.push_back("the group of " + shownName + " could not be kept");
     }
-    if (Ops().fchmod(file.fd(), old.st_mode & 07777) != 0) file.Fail(errno);
-    if (Ops().fstat(file.fd(), &now) != 0) file.Fail(errno);
+    if (Calls().fchmod(file.fd(), old.st_mode & 07777) != 0) file.Fail(errno);
+    if (Calls().fstat(file.fd(), &now) != 0) file.Fail(errno);
     if ((now.st_mode & 07777) != (old.st_mode & 07777)) {
         warnings.push_back("the mode of " + shownName + " could not be kept: " + Octal(now.st_mode) +
                            " instead of " + Octal(old.st_mode));
@@ -334,7 +317,7 @@ void KeepOwnerAndMode(const NewFile &file, const struct stat &old, const std::st
 // it was opened.
 void CheckStillAsRead(const OpenedFile &file) {
     struct stat now {};
-    if (Ops().fstat(file.file.get(), &now) != 0) FailWrite(file.shownName, errno);
+    if (Calls().fstat(file.file.get(), &now) != 0) FailWrite(file.shownName, errno);
     if (!Untouched(file.status, now) || !LeaseStillHeld(file)) {
         throw VersionChanged(file.shownName + " changed while it was read");
     }
@@ -348,8 +331,8 @@ void CheckStillAsRead(const OpenedFile &file) {
 bool HoldsTheFileRead(const OpenedFile &file, int folder, const char *name) {
     struct stat there {};
     struct stat now {};
-    return Ops().fstatat(folder, name, &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-           SameVersion(there, file.status) && Ops().fstat(file.file.get(), &now) == 0 &&
+    return Calls().fstatat(folder, name, &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+           SameVersion(there, file.status) && Calls().fstat(file.file.get(), &now) == 0 &&
            SameVersion(now, file.status) && LeaseStillHeld(file);
 }
 
@@ -368,8 +351,8 @@ Replacement WriteNewFile(const OpenedFile &destination, const OpenedFile *like, 
         CopyXattrs(like->file.get(), created.fd(), destination.shownName);
         KeepInodeFlagsOf(like->file.get(), created.fd(), destination.shownName, result.warnings);
     }
-    if (Ops().fsync(created.fd()) != 0) created.Fail(errno);
-    if (Ops().fstat(created.fd(), &result.written) != 0) created.Fail(errno);
+    created.Sync();
+    if (Calls().fstat(created.fd(), &result.written) != 0) created.Fail(errno);
     switch (over) {
     case Over::Nothing: created.PublishNew(); break;
     case Over::Anything: created.PublishOver(); break;
@@ -378,9 +361,7 @@ Replacement WriteNewFile(const OpenedFile &destination, const OpenedFile *like, 
         [&](int folder, const char *name) { return HoldsTheFileRead(destination, folder, name); });
         break;
     }
-    // Makes the rename itself durable; a folder that cannot be synced is no
-    // reason to report the write as failed.
-    Ops().fsync(destination.folder.get());
+    created.SyncFolder();
     return result;
 }
 
@@ -405,35 +386,33 @@ Replacement WriteBackup(const std::string &path, const OpenedFile &original,
     // lock: an edit of it as a file of its own may be writing one.
     struct stat seen {};
     UniqueFd earlier;
-    if (Ops().fstatat(backup.folder.get(), backup.name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (Calls().fstatat(backup.folder.get(), backup.name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(seen.st_mode)) {
-        earlier = UniqueFd(Ops().openat(backup.folder.get(), backup.name.c_str(),
+        earlier = UniqueFd(Calls().openat(backup.folder.get(), backup.name.c_str(),
                                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
     }
-    if (earlier.valid() && Ops().flock(earlier.get(), LOCK_EX | LOCK_NB) == 0) {
+    if (earlier.valid() && Calls().flock(earlier.get(), LOCK_EX | LOCK_NB) == 0) {
         RemoveStaleTemporaries(backup.folder.get(), backup.name);
     }
     return WriteNewFile(backup, &original, Over::Anything, write);
 }
 
 void RemoveStaleTemporaries(int folder, const std::string &name) {
-    const int listed = Ops().openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (listed < 0) return;
-    DIR *entries = fdopendir(listed);
-    if (entries == nullptr) {
-        Ops().close(listed);
-        return;
-    }
+    UniqueFd listed(Calls().openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    if (!listed.valid()) return;
+    DIR *entries = Calls().fdopendir(listed.get());
+    if (entries == nullptr) return;
+    listed.Release();  // closed with `entries`
     const std::string prefix = TemporaryPrefix(name);
     const uid_t self = geteuid();
-    while (const dirent *entry = readdir(entries)) {
+    while (const dirent *entry = Calls().readdir(entries)) {
         if (!IsTemporaryOf(entry->d_name, prefix)) continue;
         struct stat status {};
-        if (Ops().fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (Calls().fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
         // Only regular files of this user: nobody else's, nothing else.
-        if (S_ISREG(status.st_mode) && status.st_uid == self) Ops().unlinkat(folder, entry->d_name, 0);
+        if (S_ISREG(status.st_mode) && status.st_uid == self) Calls().unlinkat(folder, entry->d_name, 0);
     }
-    closedir(entries);
+    Calls().closedir(entries);
 }
 
 }  // namespace quillet::app

@@ -8,14 +8,19 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
 #include "editor/app/command_error.h"
-#include "editor/app/io/file_ops.h"
+#include "platform/posix/lock_polling.h"
+#include "platform/posix/system_calls.h"
 
 namespace quillet::app {
 namespace {
+
+using posix::Calls;
+using posix::UniqueFd;
 
 // Links made and unmade by other programs between looking and opening are
 // retried this many times before giving up.
@@ -37,11 +42,9 @@ struct Location {
 
 // The folder and final name of `path`; a path naming a folder is refused.
 Location Split(const std::string &path, const std::string &shownName) {
-    const size_t slash = path.rfind('/');
-    Location where{".", path};
-    if (slash != std::string::npos) {
-        where = {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-    }
+    const std::filesystem::path parts(path);
+    const std::string folder = parts.parent_path();
+    const Location where{folder.empty() ? "." : folder, parts.filename()};
     if (where.name.empty() || where.name == "." || where.name == "..") {
         FailNotRegular(shownName, S_IFDIR);
     }
@@ -49,7 +52,7 @@ Location Split(const std::string &path, const std::string &shownName) {
 }
 
 UniqueFd OpenFolder(const std::string &folder, const std::string &shownName, const char *verb) {
-    UniqueFd fd(Ops().openat(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    UniqueFd fd(Calls().openat(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (fd.valid()) return fd;
     const int error = errno;
     if (error == ENOENT) {
@@ -62,29 +65,28 @@ UniqueFd OpenFolder(const std::string &folder, const std::string &shownName, con
 
 enum class Taken { AtOnce, AfterWaiting };
 
+bool StillWanted(const void *context, bool firstTime) {
+    const LockWait &wait = *static_cast<const LockWait *>(context);
+    return !wait.stillWanted || wait.stillWanted(firstTime);
+}
+
 // Polls, so that a holder that never lets go ends in an error, not a hang.
 Taken TakeLock(int fd, const std::string &shownName, const LockWait &wait) {
-    auto pause = std::chrono::milliseconds(1);
-    Taken taken = Taken::AtOnce;
-    while (Ops().flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) Fail(shownName, errno);
-        if (wait.stillWanted && !wait.stillWanted(taken == Taken::AtOnce)) {
-            throw LockWaitCancelled(shownName + " is locked by another program: not saved");
-        }
-        taken = Taken::AfterWaiting;
-        if (std::chrono::steady_clock::now() >= wait.deadline) {
-            throw CommandError("cannot edit " + shownName + ": another program keeps it locked (waited " +
-                               std::to_string(kLockLimit.count()) + " s)");
-        }
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+    const posix::LockPolling polling{wait.deadline, std::chrono::milliseconds(20), StillWanted, &wait};
+    switch (posix::PollLock(fd, polling)) {
+    case posix::LockTaken::AtOnce: return Taken::AtOnce;
+    case posix::LockTaken::AfterWaiting: return Taken::AfterWaiting;
+    case posix::LockTaken::Failed: Fail(shownName, errno);
+    case posix::LockTaken::GivenUp:
+        throw LockWaitCancelled(shownName + " is locked by another program: not saved");
+    case posix::LockTaken::TimedOut: break;
     }
-    return taken;
+    throw CommandError("cannot edit " + shownName + ": another program keeps it locked (waited " +
+                       std::to_string(kLockLimit.count()) + " s)");
 }
 
 std::string ResolvedOnce(const std::string &path) {
-    std::unique_ptr<char, decltype(&std::free)> target(realpath(path.c_str(), nullptr), &std::free);
+    std::unique_ptr<char, decltype(&std::free)> target(Calls().realpath(path.c_str(), nullptr), &std::free);
     if (!target) Fail(path, errno);
     return target.get();
 }
@@ -110,7 +112,7 @@ const char *FileKindName(mode_t mode) {
 
 bool NameStillRefersTo(int folder, const std::string &name, const struct stat &status) {
     struct stat now {};
-    return Ops().fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+    return Calls().fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
            SameFile(now, status);
 }
 
@@ -130,7 +132,7 @@ OpenedFile OpenRegularFile(const std::string &path, Locking locking, const LockW
         // A first look, so that a device or FIFO is refused without being
         // opened; what counts is the fstat of what was opened.
         struct stat seen {};
-        if (Ops().fstatat(opened.folder.get(), where.name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (Calls().fstatat(opened.folder.get(), where.name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
             Fail(path, errno);
         }
         if (S_ISLNK(seen.st_mode)) {
@@ -146,16 +148,16 @@ OpenedFile OpenRegularFile(const std::string &path, Locking locking, const LockW
         }
         if (!S_ISREG(seen.st_mode)) FailNotRegular(path, seen.st_mode);
 
-        opened.file = UniqueFd(Ops().openat(opened.folder.get(), where.name.c_str(),
+        opened.file = UniqueFd(Calls().openat(opened.folder.get(), where.name.c_str(),
                                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
         if (!opened.file.valid()) {
             if (errno == ELOOP) continue;  // made a link since the look
             Fail(path, errno);
         }
-        if (Ops().fstat(opened.file.get(), &opened.status) != 0) Fail(path, errno);
+        if (Calls().fstat(opened.file.get(), &opened.status) != 0) Fail(path, errno);
         if (!S_ISREG(opened.status.st_mode)) FailNotRegular(path, opened.status.st_mode);
-        const int flags = fcntl(opened.file.get(), F_GETFL);
-        if (flags >= 0) fcntl(opened.file.get(), F_SETFL, flags & ~O_NONBLOCK);
+        const int flags = Calls().fcntl(opened.file.get(), F_GETFL, 0);
+        if (flags >= 0) Calls().fcntl(opened.file.get(), F_SETFL, flags & ~O_NONBLOCK);
 
         if (locking == Locking::Exclusive) {
             const Taken taken = TakeLock(opened.file.get(), path, wait);
@@ -172,7 +174,7 @@ OpenedFile OpenRegularFile(const std::string &path, Locking locking, const LockW
                 continue;
             }
             // Another editor may have written it before letting go.
-            if (Ops().fstat(opened.file.get(), &opened.status) != 0) Fail(path, errno);
+            if (Calls().fstat(opened.file.get(), &opened.status) != 0) Fail(path, errno);
         }
         return opened;
     }
@@ -192,7 +194,7 @@ OpenedFile OpenFolderFor(const std::string &path) {
 
 bool FileIsMissing(const std::string &path) {
     struct stat status {};
-    return lstat(path.c_str(), &status) != 0 && errno == ENOENT;
+    return Calls().fstatat(AT_FDCWD, path.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
 }
 
 bool SameVersion(const struct stat &a, const struct stat &b) {
@@ -201,7 +203,7 @@ bool SameVersion(const struct stat &a, const struct stat &b) {
 }
 
 Lease TakeReadLease(OpenedFile &file) {
-    if (Ops().setLease(file.file.get(), F_RDLCK) == 0) {
+    if (Calls().fcntl(file.file.get(), F_SETLEASE, F_RDLCK) == 0) {
         file.leased = true;
         return Lease::Taken;
     }
@@ -209,7 +211,7 @@ Lease TakeReadLease(OpenedFile &file) {
 }
 
 bool LeaseStillHeld(const OpenedFile &file) {
-    return !file.leased || Ops().getLease(file.file.get()) == F_RDLCK;
+    return !file.leased || Calls().fcntl(file.file.get(), F_GETLEASE, 0) == F_RDLCK;
 }
 
 IgnoringLeaseBreaks::IgnoringLeaseBreaks() {
@@ -229,7 +231,7 @@ bool Untouched(const struct stat &a, const struct stat &b) {
 bool IsReadOnly(const OpenedFile &file) {
     if (!file.exists()) return false;
     if ((file.status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
-    return faccessat(file.folder.get(), file.name.c_str(), W_OK, AT_EACCESS) != 0;
+    return Calls().faccessat(file.folder.get(), file.name.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
 }  // namespace quillet::app

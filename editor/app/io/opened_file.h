@@ -12,7 +12,7 @@
 #include <string>
 
 #include "editor/app/command_error.h"
-#include "editor/app/io/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 
 namespace quillet::app {
 
@@ -26,9 +26,9 @@ struct OpenedFile {
     std::string shownName;  // as the user gave it, for messages
     std::string filePath;   // the file's own path: the target, for a link
     std::string folderPath; // of `folder`, for messages
-    UniqueFd folder;        // holds `name`
+    posix::UniqueFd folder; // holds `name`
     std::string name;       // a single name within `folder`
-    UniqueFd file;          // read-only; not valid for a file yet to be made
+    posix::UniqueFd file;   // read-only; not valid for a file yet to be made
     struct stat status {};  // of `file`
     bool leased = false;    // `file` holds a read lease (TakeReadLease)
 

@@ -1,5 +1,7 @@
 #include "editor/app/settings/settings_batch.h"
 
+#include <filesystem>
+
 #include "platform/registry/registry_host.h"
 
 namespace quillet::app {
@@ -11,7 +13,7 @@ std::optional<SettingsProblem> Taken(int step, const char *what, const char *bri
     QuilletRegistryFailure failure{};
     if (QuilletRegistryTakeFailure(step, &failure) == 0) return std::nullopt;
     const std::string path = failure.path;
-    const std::string name = path.substr(path.rfind('/') + 1);  // npos + 1: all of it
+    const std::string name = std::filesystem::path(path).filename();
     const auto words = [&](std::string text, const std::string &file) {
         if (!file.empty()) text += (text.empty() ? "" : " ") + file;
         return text + ": " + failure.text + after;

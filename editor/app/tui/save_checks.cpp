@@ -5,14 +5,14 @@
 
 #include <cerrno>
 #include <climits>
+#include <filesystem>
 
 #include "editor/app/tui/curses.h"
 
 namespace quillet::app::tui {
 
 std::string BaseName(const std::string &path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return std::filesystem::path(path).filename();
 }
 
 std::string LinkTarget(const std::string &path) {
@@ -31,8 +31,8 @@ std::optional<std::string> NameNowElsewhere(const std::string &path, const std::
 }
 
 std::string NewFileNote(const std::string &path) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string parent = std::filesystem::path(path).parent_path();
+    const std::string folder = parent.empty() ? "." : parent;
     struct stat status {};
     if (stat(folder.c_str(), &status) != 0 && errno == ENOENT) {
         return "new file, but its folder does not exist: save it elsewhere";
