@@ -18,7 +18,23 @@ using editor::LineSelection;
 
 
 
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
+// What InsertText needs to know of the text it is given, in one pass.
+struct InsertedText {
+    std::string_view text;
+    bool lineBreak = false;  // holds a CR or an LF
+    bool ascii = true;
+};
+
+InsertedText Measured(const char *inserted) {
+    unsigned char any = 0;
+    bool lineBreak = false;
+    const char *at = inserted;
+    for (; *at != '\0'; ++at) {
+        lineBreak |= *at == '\r' || *at == '\n';
+        any |= static_cast<unsigned char>(*at);
+    }
+    return {{inserted, static_cast<size_t>(at - inserted)}, lineBreak, (any & 0x80u) == 0};
+}
 
 }  // namespace
 
@@ -34,20 +50,29 @@ void StreamEditor::SetBlockEnd(int line, int column) {
 
 bool StreamEditor::Advance() {
     if (read_ >= totalLines_) return false;
-    InputLine next;
-    if (!input_.Next(next)) return false;
+    // The reader keeps only the line it handed out last.
     if (read_ - written_ == 2) WriteOut(window_[written_++ % 2]);
+    InputLine next;
+    const bool got = input_.Next(next);
+    if (read_ > written_) {
+        Line &above = window_[(read_ - 1) % 2];
+        // Its bytes may have moved; its text is theirs but for a byte order mark.
+        const std::string_view moved = input_.Previous();
+        if (!above.Edited()) above.text = moved.substr(moved.size() - above.text.size());
+    }
+    if (!got) return false;
     if (read_ == 0 && next.text.starts_with(editor::kByteOrderMark)) {
         // Kept aside, as the editor does, and written first.
         next.text.remove_prefix(editor::kByteOrderMark.size());
+        next.ascii = text::IsAscii(next.text);
         output_.Append(editor::kByteOrderMark);
     }
     Line &line = window_[read_ % 2];
-    line.text.assign(next.text);
+    line.text = next.text;
     line.ending = next.ending;
-    line.ascii = text::IsAscii(next.text);
+    line.ascii = next.ascii;
     line.pinned = false;
-    if (watcher_) watcher_(read_, line.text);
+    if (read_ >= watchedNext_) watchedNext_ = watcher_(read_, line.text);
     ++read_;
     return true;
 }
@@ -61,8 +86,33 @@ StreamEditor::Line *StreamEditor::Fetch(int number) {
 }
 
 void StreamEditor::WriteOut(const Line &line) {
-    output_.Append(line.text);
-    output_.Append(editor::EndingBytes(line.ending));
+    // The text and its ending, one after the other in memory.
+    output_.Append({line.text.data(), line.text.size() + editor::EndingBytes(line.ending).size()});
+}
+
+void StreamEditor::Edit(Line &line, size_t at, std::string_view text) {
+    const size_t size = line.text.size();
+    const size_t head = std::min(at, size);
+    const size_t ending = editor::EndingBytes(line.ending).size();
+    const size_t tail = size - head + ending;
+    const size_t edited = at + text.size() + tail;
+    const char *from = line.text.data();
+    char *into = line.edited.get();
+    std::unique_ptr<char[]> larger;
+    if (!line.Edited() || edited > line.room) {
+        if (edited > line.room) {
+            line.room = std::max({edited, 2 * line.room, size_t{256}});
+            larger = std::make_unique_for_overwrite<char[]>(line.room);
+            into = larger.get();
+        }
+        std::memcpy(into, from, head);
+    }
+    // The tail first: in place, it moves up over itself.
+    std::memmove(into + at + text.size(), from + head, tail);
+    std::memset(into + head, ' ', at - head);
+    std::memcpy(into + at, text.data(), text.size());
+    if (larger) line.edited = std::move(larger);
+    line.text = {line.edited.get(), edited - ending};
 }
 
 LineSelection StreamEditor::ColumnSpanOn(const Line &line) const {
@@ -120,8 +170,9 @@ int StreamEditor::InsertText(const void *param) {
     const auto *inserted = static_cast<const char *>(param);
     if (inserted == nullptr) return 0;
     Line *line = Fetch(cursor_.line);
-    const std::string_view text(inserted, std::strlen(inserted));
-    if (line == nullptr || HasLineBreak(text)) return 0;
+    const InsertedText measured = Measured(inserted);
+    const std::string_view text = measured.text;
+    if (line == nullptr || measured.lineBreak) return 0;
     if (text.empty()) return 1;
     const auto at = static_cast<size_t>(cursor_.pos);
     const size_t before = std::max(line->text.size(), at);
@@ -149,9 +200,8 @@ int StreamEditor::InsertText(const void *param) {
             block_.endColumn = editor::MapColumn(block_.endColumn, change);
         }
     }
-    if (line->text.size() < at) line->text.resize(at, ' ');
-    line->text.insert(at, text);
-    line->ascii = line->ascii && text::IsAscii(text);
+    Edit(*line, at, text);
+    line->ascii = line->ascii && measured.ascii;
     cursor_.pos = editor::MapColumn(cursor_.pos, change);
     return 1;
 }

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,10 +41,14 @@ public:
     StreamEditor(LineReader &input, std::FILE *out, int totalLines, int tabSize,
                  size_t maxLineBytes = INT_MAX);
 
-    // Called once for each line, in order, as it is read (0-based number,
-    // text without the byte order mark).
-    using LineWatcher = std::function<void(int line, std::string_view text)>;
-    void WatchLines(LineWatcher watcher) { watcher_ = std::move(watcher); }
+    // Called for lines as they are read, in order (0-based number, text
+    // without the byte order mark), from line 0 on; it gives the next line
+    // it wants to see, so that the lines before that go past unwatched.
+    using LineWatcher = std::function<int(int line, std::string_view text)>;
+    void WatchLines(LineWatcher watcher) {
+        watcher_ = std::move(watcher);
+        watchedNext_ = 0;
+    }
 
     // The block the next walk sees (it must lie at or after the window).
     // A stream block's end line may be past the text until SetBlockEnd.
@@ -65,18 +70,25 @@ public:
     char LastByte() const { return lastByte_; }
 
 private:
+    // A line as read, its text a view of the reader's bytes, until an edit
+    // makes it its own copy.
     struct Line {
-        std::string text;
+        std::string_view text;             // followed by its ending in memory
+        std::unique_ptr<char[]> edited;    // the text and its ending, once changed
+        size_t room = 0;                   // the bytes `edited` holds
         editor::LineEnding ending = editor::LineEnding::None;
         bool ascii = true;                 // bytes and characters are one
         bool pinned = false;               // a column block span moved by an edit
         editor::LineSelection span;        // the pinned span
+        bool Edited() const { return text.data() == edited.get(); }
     };
 
     // Line `number` from the window, reading up to it; null when it is
     // behind the window or past the text, or the read failed.
     Line *Fetch(int number);
     void WriteOut(const Line &line);
+    // Puts `text` at byte `at` of the line, after spaces up to it.
+    void Edit(Line &line, size_t at, std::string_view text);
     editor::LineSelection SelectionOn(int number, const Line &line) const;
     editor::LineSelection ColumnSpanOn(const Line &line) const;
 
@@ -91,6 +103,7 @@ private:
     int tabSize_;
     size_t maxLineBytes_;
     LineWatcher watcher_;
+    int watchedNext_ = INT_MAX;  // the next line the watcher wants
     editor::Block block_;
     editor::TextPosition cursor_;
     Line window_[2];   // line n in window_[n % 2]

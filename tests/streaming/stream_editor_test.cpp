@@ -69,6 +69,21 @@ TEST(StreamEditor, ServesTheLineAboveButNothingFurtherBack) {
     EXPECT_EQ(streamed.Written(), "one\ntwo*/\nthree\nfour\n");
 }
 
+TEST(StreamEditor, TheLineAboveOutlivesAReadThatMovesOrGrowsTheBuffer) {
+    // The line below is longer than the reader's buffer, and the line
+    // above is as read, never edited.
+    const std::string longLine(3 << 18, 'x');
+    Streamed streamed("a\nb\n" + longLine + "\n", 4);
+    streamed.editor().SetBlock({BlockKind::Stream, 0, 0, 2, 0});
+    EXPECT_EQ(streamed.Insert(0, 0, "/*"), 1);
+    EXPECT_EQ(streamed.Read(1).SelEnd, -1);
+    EXPECT_EQ(streamed.Read(2).StringLength, static_cast<int>(longLine.size()));
+    const EditorGetString above = streamed.Read(1);
+    EXPECT_EQ(std::string(above.StringText, above.StringLength), "b");
+    EXPECT_EQ(streamed.Insert(1, 1, "*/"), 1);
+    EXPECT_EQ(streamed.Written(), "/*a\nb*/\n" + longLine + "\n");
+}
+
 TEST(StreamEditor, ALinePastItsLimitIsRefusedAndSaid) {
     Streamed streamed("abcdef\n", 2, 8);
     streamed.editor().SetBlock({BlockKind::Stream, 0, 1, 0, 4});
