@@ -6,32 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
+
+#include "tests/streaming/text_source.h"
 
 namespace {
 
 using quillet::editor::LineEnding;
 using quillet::streaming::InputLine;
 using quillet::streaming::LineReader;
-
-// Bytes handed out at most `step` at a time.
-class SteppedSource final : public quillet::streaming::ByteSource {
-public:
-    SteppedSource(std::string text, size_t step) : text_(std::move(text)), step_(step) {}
-    size_t Read(char *into, size_t size) override {
-        const size_t count = std::min({size, step_, text_.size() - at_});
-        std::memcpy(into, text_.data() + at_, count);
-        at_ += count;
-        return count;
-    }
-
-private:
-    std::string text_;
-    size_t step_;
-    size_t at_ = 0;
-};
 
 struct Expected {
     std::string text;
@@ -78,7 +62,7 @@ class LineReaderTest : public ::testing::TestWithParam<size_t> {};
 TEST_P(LineReaderTest, CutsLinesAsAPlainSplitDoes) {
     for (const std::string &text : {MixedText(), std::string(), std::string("\n"), std::string("\xC3")}) {
         const std::vector<Expected> expected = Split(text);
-        SteppedSource source(text, GetParam());
+        quillet::testing::TextSource source(text, GetParam());
         LineReader reader(source);
         InputLine line;
         for (size_t n = 0; n < expected.size(); ++n) {
