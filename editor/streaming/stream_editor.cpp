@@ -43,6 +43,12 @@ StreamEditor::StreamEditor(LineReader &input, std::FILE *out, int totalLines, in
     : input_(input), output_(out), totalLines_(totalLines), tabSize_(tabSize),
       maxLineBytes_(maxLineBytes) {}
 
+void StreamEditor::SetBlock(const Block &block) {
+    block_ = block;
+    // Spans are the new block's.
+    for (Line &line : window_) line.pinned = false;
+}
+
 void StreamEditor::SetBlockEnd(int line, int column) {
     block_.endLine = line;
     block_.endColumn = column;
@@ -115,17 +121,21 @@ void StreamEditor::Edit(Line &line, size_t at, std::string_view text) {
     line.text = {line.edited.get(), edited - ending};
 }
 
-LineSelection StreamEditor::ColumnSpanOn(const Line &line) const {
-    const text::ColumnSpan span =
-        text::ColumnSpanOn(line.text, block_.startColumn, block_.endColumn, tabSize_);
-    return {span.start, span.end};
+LineSelection StreamEditor::ColumnSpanOn(Line &line) const {
+    if (!line.pinned) {
+        const text::ColumnSpan span =
+            text::ColumnSpanOn(line.text, block_.startColumn, block_.endColumn, tabSize_);
+        line.span = {span.start, span.end};
+        line.pinned = true;
+    }
+    return line.span;
 }
 
-LineSelection StreamEditor::SelectionOn(int number, const Line &line) const {
+LineSelection StreamEditor::SelectionOn(int number, Line &line) const {
     if (block_.kind == BlockKind::None || number < block_.startLine || number > block_.endLine) {
         return {};
     }
-    if (block_.kind == BlockKind::Column) return line.pinned ? line.span : ColumnSpanOn(line);
+    if (block_.kind == BlockKind::Column) return ColumnSpanOn(line);
     return {number == block_.startLine ? block_.startColumn : 0,
             number == block_.endLine ? block_.endColumn : -1};
 }
@@ -143,7 +153,7 @@ int StreamEditor::GetInfo(void *param) const {
 int StreamEditor::GetString(void *param) {
     auto *string = static_cast<EditorGetString *>(param);
     if (string == nullptr) return 0;
-    const Line *line = Fetch(string->StringNumber);
+    Line *line = Fetch(string->StringNumber);
     if (line == nullptr) return 0;
     const std::string_view text = line->text;
     const LineSelection selection = SelectionOn(string->StringNumber, *line);
@@ -189,7 +199,7 @@ int StreamEditor::InsertText(const void *param) {
     if (block_.kind == BlockKind::Column && cursor_.line >= block_.startLine &&
         cursor_.line <= block_.endLine) {
         // The line keeps the characters it covered, moved as columns move.
-        const LineSelection old = line->pinned ? line->span : ColumnSpanOn(*line);
+        const LineSelection old = ColumnSpanOn(*line);
         line->span = {editor::MapColumn(old.start, change), editor::MapColumn(old.end, change)};
         line->pinned = true;
     } else if (block_.kind == BlockKind::Stream) {

@@ -52,7 +52,7 @@ public:
 
     // The block the next walk sees (it must lie at or after the window).
     // A stream block's end line may be past the text until SetBlockEnd.
-    void SetBlock(const editor::Block &block) { block_ = block; }
+    void SetBlock(const editor::Block &block);
     void SetBlockEnd(int line, int column);
 
     // Reads the next line into the window; false at the end of the text.
@@ -78,8 +78,8 @@ private:
         size_t room = 0;                   // the bytes `edited` holds
         editor::LineEnding ending = editor::LineEnding::None;
         bool ascii = true;                 // bytes and characters are one
-        bool pinned = false;               // a column block span moved by an edit
-        editor::LineSelection span;        // the pinned span
+        bool pinned = false;               // the column block's span is known
+        editor::LineSelection span;        // that span, moved by every edit
         bool Edited() const { return text.data() == edited.get(); }
     };
 
@@ -89,8 +89,9 @@ private:
     void WriteOut(const Line &line);
     // Puts `text` at byte `at` of the line, after spaces up to it.
     void Edit(Line &line, size_t at, std::string_view text);
-    editor::LineSelection SelectionOn(int number, const Line &line) const;
-    editor::LineSelection ColumnSpanOn(const Line &line) const;
+    editor::LineSelection SelectionOn(int number, Line &line) const;
+    // Found once a line, then kept as edits move it.
+    editor::LineSelection ColumnSpanOn(Line &line) const;
 
     int GetInfo(void *param) const;
     int GetString(void *param);
