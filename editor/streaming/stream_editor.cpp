@@ -111,12 +111,13 @@ void StreamEditor::Edit(Line &line, size_t at, std::string_view text) {
             larger = std::make_unique_for_overwrite<char[]>(line.room);
             into = larger.get();
         }
-        std::memcpy(into, from, head);
+        if (head > 0) std::memcpy(into, from, head);
     }
     // The tail first: in place, it moves up over itself.
     std::memmove(into + at + text.size(), from + head, tail);
-    std::memset(into + head, ' ', at - head);
-    std::memcpy(into + at, text.data(), text.size());
+    if (at > head) std::memset(into + head, ' ', at - head);
+    // Markers are a few bytes.
+    for (size_t byte = 0; byte < text.size(); ++byte) into[at + byte] = text[byte];
     if (larger) line.edited = std::move(larger);
     line.text = {line.edited.get(), edited - ending};
 }
