@@ -58,8 +58,9 @@ bool StreamEditor::Advance() {
     if (read_ >= totalLines_) return false;
     // The reader keeps only the line it handed out last.
     if (read_ - written_ == 2) WriteOut(window_[written_++ % 2]);
-    InputLine next;
-    const bool got = input_.Next(next);
+    // Read straight into the window.
+    Line &line = window_[read_ % 2];
+    const bool got = input_.Next(line);
     if (read_ > written_) {
         Line &above = window_[(read_ - 1) % 2];
         // Its bytes may have moved; its text is theirs but for a byte order mark.
@@ -67,16 +68,12 @@ bool StreamEditor::Advance() {
         if (!above.Edited()) above.text = moved.substr(moved.size() - above.text.size());
     }
     if (!got) return false;
-    if (read_ == 0 && next.text.starts_with(editor::kByteOrderMark)) {
+    if (read_ == 0 && line.text.starts_with(editor::kByteOrderMark)) {
         // Kept aside, as the editor does, and written first.
-        next.text.remove_prefix(editor::kByteOrderMark.size());
-        next.ascii = text::IsAscii(next.text);
+        line.text.remove_prefix(editor::kByteOrderMark.size());
+        line.ascii = text::IsAscii(line.text);
         output_.Append(editor::kByteOrderMark);
     }
-    Line &line = window_[read_ % 2];
-    line.text = next.text;
-    line.ending = next.ending;
-    line.ascii = next.ascii;
     line.pinned = false;
     if (read_ >= watchedNext_) watchedNext_ = watcher_(read_, line.text);
     ++read_;

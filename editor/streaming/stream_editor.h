@@ -72,12 +72,11 @@ public:
 private:
     // A line as read, its text a view of the reader's bytes, until an edit
     // makes it its own copy.
-    struct Line {
-        std::string_view text;             // followed by its ending in memory
+    // `text` is followed by its ending in memory; `ascii`: bytes and
+    // characters are one.
+    struct Line : InputLine {
         std::unique_ptr<char[]> edited;    // the text and its ending, once changed
         size_t room = 0;                   // the bytes `edited` holds
-        editor::LineEnding ending = editor::LineEnding::None;
-        bool ascii = true;                 // bytes and characters are one
         bool pinned = false;               // the column block's span is known
         editor::LineSelection span;        // that span, moved by every edit
         bool Edited() const { return text.data() == edited.get(); }
