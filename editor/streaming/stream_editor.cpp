@@ -199,7 +199,6 @@ int StreamEditor::InsertText(const void *param) {
         // The line keeps the characters it covered, moved as columns move.
         const LineSelection old = ColumnSpanOn(*line);
         line->span = {editor::MapColumn(old.start, change), editor::MapColumn(old.end, change)};
-        line->pinned = true;
     } else if (block_.kind == BlockKind::Stream) {
         if (block_.startLine == cursor_.line) {
             block_.startColumn = editor::MapColumn(block_.startColumn, change);

@@ -70,10 +70,8 @@ public:
     char LastByte() const { return lastByte_; }
 
 private:
-    // A line as read, its text a view of the reader's bytes, until an edit
-    // makes it its own copy.
-    // `text` is followed by its ending in memory; `ascii`: bytes and
-    // characters are one.
+    // A line as read: its text a view of the reader's bytes, followed by
+    // its ending, until an edit makes the line its own copy.
     struct Line : InputLine {
         std::unique_ptr<char[]> edited;    // the text and its ending, once changed
         size_t room = 0;                   // the bytes `edited` holds

@@ -71,7 +71,7 @@ private:
             const LineAddress &last = *range_.last;
             switch (last.kind) {
             case Kind::Number: return std::min(last.number, total_);
-            case Kind::Following: return start_ + std::min(last.number, total_);
+            case Kind::Following: return start_ + std::min(last.number, total_ - start_);
             case Kind::Last:
             case Kind::Step: return total_;
             case Kind::Pattern: break;
