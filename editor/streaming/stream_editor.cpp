@@ -214,6 +214,9 @@ int StreamEditor::InsertText(const void *param) {
 }
 
 int StreamEditor::Serve(int command, void *param) noexcept {
+    // After a failure the window may not be whole, and nothing of the walk
+    // is kept: every command fails.
+    if (failure_) return 0;
     try {
         switch (command) {
         case ECTL_GETINFO: return GetInfo(param);

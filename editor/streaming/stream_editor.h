@@ -61,7 +61,7 @@ public:
     int Serve(int command, void *param) noexcept override;
 
     // What went wrong inside a command (a read that failed, a line past the
-    // limit), thrown once the walk is over.
+    // limit), thrown once the walk is over; every command after it fails.
     void RaiseFailure();
     // Writes the window's lines and the rest of the text as it stands;
     // false on a write error (errno set).
