@@ -57,12 +57,12 @@ void StreamEditor::SetBlockEnd(int line, int column) {
 bool StreamEditor::Advance() {
     if (read_ >= totalLines_) return false;
     // The reader keeps only the line it handed out last.
-    if (read_ - written_ == 2) WriteOut(window_[written_++ % 2]);
+    if (read_ - written_ == 2) WriteOut(Slot(written_++));
     // Read straight into the window.
-    Line &line = window_[read_ % 2];
+    Line &line = Slot(read_);
     const bool got = input_.Next(line);
     if (read_ > written_) {
-        Line &above = window_[(read_ - 1) % 2];
+        Line &above = Slot(read_ - 1);
         // Its bytes may have moved; its text is theirs but for a byte order mark.
         const std::string_view moved = input_.Previous();
         if (!above.Edited()) above.text = moved.substr(moved.size() - above.text.size());
@@ -85,7 +85,7 @@ StreamEditor::Line *StreamEditor::Fetch(int number) {
     while (read_ <= number) {
         if (!Advance()) return nullptr;
     }
-    return &window_[number % 2];
+    return &Slot(number);
 }
 
 void StreamEditor::WriteOut(const Line &line) {
@@ -240,7 +240,7 @@ void StreamEditor::RaiseFailure() {
 }
 
 bool StreamEditor::Finish() {
-    while (written_ < read_) WriteOut(window_[written_++ % 2]);
+    while (written_ < read_) WriteOut(Slot(written_++));
     char last = output_.last();
     const bool written = output_.Flush() && input_.CopyRest(output_.stream(), last);
     lastByte_ = last;

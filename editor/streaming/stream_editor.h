@@ -80,6 +80,8 @@ private:
         bool Edited() const { return text.data() == edited.get(); }
     };
 
+    // Where line `number` (>= 0) is kept while in the window.
+    Line &Slot(int number) { return window_[static_cast<unsigned>(number) % 2]; }
     // Line `number` from the window, reading up to it; null when it is
     // behind the window or past the text, or the read failed.
     Line *Fetch(int number);
@@ -104,7 +106,7 @@ private:
     int watchedNext_ = INT_MAX;  // the next line the watcher wants
     editor::Block block_;
     editor::TextPosition cursor_;
-    Line window_[2];   // line n in window_[n % 2]
+    Line window_[2];   // line n in Slot(n)
     int read_ = 0;     // lines read so far
     int written_ = 0;  // lines written out so far
     std::exception_ptr failure_;
