@@ -1,15 +1,21 @@
 // The block walk called directly: time and EditorControl calls per block
-// line, over the editor model (what quillet-edit costs) and over the
-// arithmetic host (what the walk itself costs).
+// line, over the editor model (what the terminal editor costs), over the
+// streaming host reading the text from memory and writing to /dev/null
+// (what quillet-edit's walk costs, without its input and output), and over
+// the arithmetic host (what the walk itself costs).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "bench/bench_hosts.h"
 #include "bench/bench_text.h"
 #include "commenting/block_walk.h"
+#include "editor/hosting/editor_service.h"
+#include "editor/streaming/stream_editor.h"
+#include "tests/streaming/text_source.h"
 
 namespace quillet::bench {
 namespace {
@@ -107,6 +113,39 @@ void WalkOverArithmetic(benchmark::State &state, const WalkCase &walk) {
     ReportPerLine(state, walk.blockLines, EditorCalls);
 }
 
+int HOSTAPI StreamControl(int command, void *param) {
+    ++EditorCalls;
+    return hosting::ServeEditorControl(command, param);
+}
+
+// Each iteration streams the whole text: the lines before and after the
+// block are read and written too.
+void WalkOverStream(benchmark::State &state, const WalkCase &walk) {
+    const std::string &text = SharedCodeLikeText(walk.textLines, walk.utf8);
+    std::FILE *out = std::fopen("/dev/null", "w");
+    if (out == nullptr) {
+        state.SkipWithError("/dev/null did not open");
+        return;
+    }
+    BindPlugin(&StreamControl);
+    EditorCalls = 0;
+    for (auto _ : state) {
+        testing::TextSource source(text);
+        streaming::LineReader reader(source);
+        // The lines and the empty one after the last line break.
+        streaming::StreamEditor editor(reader, out, walk.textLines + 1, text::kDefaultTabSize);
+        editor.SetBlock(BlockOf(walk));
+        const hosting::ScopedEditorBinding binding(editor);
+        CommentSelectedBlock(walk.kind);
+        if (!editor.Finish()) {
+            state.SkipWithError("writing to /dev/null failed");
+            break;
+        }
+    }
+    std::fclose(out);
+    ReportPerLine(state, walk.blockLines, EditorCalls);
+}
+
 // What one clock read adds to a manually timed region: subtract it from
 // the model figures of the smallest blocks.
 void EmptyTimedRegion(benchmark::State &state) {
@@ -126,47 +165,60 @@ benchmark::TimeUnit UnitFor(int lines) {
                             : benchmark::kNanosecond;
 }
 
-void Register(const std::string &name, bool model, const WalkCase &walk, int unitLines) {
-    benchmark::internal::Benchmark *registered =
-        model ? benchmark::RegisterBenchmark(
-                    name.c_str(), [walk](benchmark::State &state) { WalkOverModel(state, walk); })
-              : benchmark::RegisterBenchmark(name.c_str(), [walk](benchmark::State &state) {
-                    WalkOverArithmetic(state, walk);
-                });
+enum class Host { Model, Stream, Arithmetic };
+
+const char *HostName(Host host) {
+    switch (host) {
+    case Host::Model: return "Model";
+    case Host::Stream: return "Stream";
+    case Host::Arithmetic: break;
+    }
+    return "Arithmetic";
+}
+
+void Register(const std::string &name, Host host, const WalkCase &walk, int unitLines) {
+    benchmark::internal::Benchmark *registered = benchmark::RegisterBenchmark(
+        name.c_str(), [host, walk](benchmark::State &state) {
+            switch (host) {
+            case Host::Model: return WalkOverModel(state, walk);
+            case Host::Stream: return WalkOverStream(state, walk);
+            case Host::Arithmetic: return WalkOverArithmetic(state, walk);
+            }
+        });
     registered->Unit(UnitFor(unitLines));
-    if (model) registered->UseManualTime();
+    if (host == Host::Model) registered->UseManualTime();
 }
 
 bool RegisterWalks() {
     const CommentKind *const kinds[] = {&kLineKind, &kPairedKind};
-    for (const bool model : {true, false}) {
-        const std::string host = model ? "Model" : "Arithmetic";
+    for (const Host host : {Host::Model, Host::Stream, Host::Arithmetic}) {
+        const std::string name = HostName(host);
         for (const CommentKind *kind : kinds)
             for (const BlockKind block : {BlockKind::Stream, BlockKind::Column})
                 for (const int lines : {1, 1'000, 100'000, 1'000'000}) {
                     // One line after the block, where the walk stops.
                     const WalkCase walk{kind, block, lines + 1, lines, 0};
-                    Register("Walk/" + host + "/" + StyleName(kind) + "/" + BlockName(block) +
+                    Register("Walk/" + name + "/" + StyleName(kind) + "/" + BlockName(block) +
                                  "/lines:" + std::to_string(lines),
-                             model, walk, lines);
+                             host, walk, lines);
                 }
         // Lines that are not plain ASCII: what mapping characters costs.
-        if (model) {
+        if (host != Host::Arithmetic) {
             for (const CommentKind *kind : kinds)
                 for (const BlockKind block : {BlockKind::Stream, BlockKind::Column}) {
                     const WalkCase walk{kind, block, 100'001, 100'000, 0, true};
-                    Register("Walk/ModelUtf8/" + std::string(StyleName(kind)) + "/" +
+                    Register("Walk/" + name + "Utf8/" + std::string(StyleName(kind)) + "/" +
                                  BlockName(block) + "/lines:100000",
-                             model, walk, 100'000);
+                             host, walk, 100'000);
                 }
         }
         // One line in the middle of a short and of a long text.
         for (const CommentKind *kind : kinds)
             for (const int textLines : {10, 1'000'000}) {
                 const WalkCase walk{kind, BlockKind::Stream, textLines, 1, textLines / 2};
-                Register("OneLineBlock/" + host + "/" + StyleName(kind) +
+                Register("OneLineBlock/" + name + "/" + StyleName(kind) +
                              "/text:" + std::to_string(textLines),
-                         model, walk, 1);
+                         host, walk, 1);
             }
     }
     benchmark::RegisterBenchmark("ClockRead/EmptyTimedRegion", EmptyTimedRegion)

@@ -57,16 +57,30 @@ void CheckLineSelector(const quillet::editor::EditorModel &model, const Options 
     } catch (const CommandError &) {
         return;
     }
+    // A second selector skips the lines a mark has decided.
+    const std::unique_ptr<LineSelector> skipping = SelectLines(options, model.UserLineCount());
+    int64_t decidedUntil = 0;
+    bool decidedIn = false;
     bool open = false;
     for (int line = 0; line < model.UserLineCount(); ++line) {
         if (selector->Done()) {
             FUZZ_REQUIRE(!open);
             return;
         }
-        const LineMark mark = selector->Mark(line + 1, model.LineText(line));
+        const int64_t number = line + 1;
+        const LineMark mark = selector->Mark(number, model.LineText(line));
         FUZZ_REQUIRE(mark.selected || !mark.endsRange);
         if (open) FUZZ_REQUIRE(mark.selected);
         open = mark.selected && !mark.endsRange;
+        if (number < decidedUntil) {
+            FUZZ_REQUIRE(mark.selected == decidedIn && !mark.endsRange);
+            continue;
+        }
+        FUZZ_REQUIRE(!skipping->Done());
+        const LineMark skipped = skipping->Mark(number, model.LineText(line));
+        FUZZ_REQUIRE(skipped.selected == mark.selected && skipped.endsRange == mark.endsRange);
+        decidedUntil = skipped.decidedUntil;
+        decidedIn = open;
     }
     FUZZ_REQUIRE(!open);
 }

@@ -18,7 +18,23 @@ using editor::LineSelection;
 
 
 
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
+// What InsertText needs to know of the text it is given, in one pass.
+struct InsertedText {
+    std::string_view text;
+    bool lineBreak = false;  // holds a CR or an LF
+    bool ascii = true;
+};
+
+InsertedText Measured(const char *inserted) {
+    unsigned char any = 0;
+    bool lineBreak = false;
+    const char *at = inserted;
+    for (; *at != '\0'; ++at) {
+        lineBreak |= *at == '\r' || *at == '\n';
+        any |= static_cast<unsigned char>(*at);
+    }
+    return {{inserted, static_cast<size_t>(at - inserted)}, lineBreak, (any & 0x80u) == 0};
+}
 
 }  // namespace
 
@@ -27,6 +43,12 @@ StreamEditor::StreamEditor(LineReader &input, std::FILE *out, int totalLines, in
     : input_(input), output_(out), totalLines_(totalLines), tabSize_(tabSize),
       maxLineBytes_(maxLineBytes) {}
 
+void StreamEditor::SetBlock(const Block &block) {
+    block_ = block;
+    // Spans are the new block's.
+    for (Line &line : window_) line.pinned = false;
+}
+
 void StreamEditor::SetBlockEnd(int line, int column) {
     block_.endLine = line;
     block_.endColumn = column;
@@ -34,20 +56,26 @@ void StreamEditor::SetBlockEnd(int line, int column) {
 
 bool StreamEditor::Advance() {
     if (read_ >= totalLines_) return false;
-    InputLine next;
-    if (!input_.Next(next)) return false;
-    if (read_ - written_ == 2) WriteOut(window_[written_++ % 2]);
-    if (read_ == 0 && next.text.starts_with(editor::kByteOrderMark)) {
+    // The reader keeps only the line it handed out last.
+    if (read_ - written_ == 2) WriteOut(Slot(written_++));
+    // Read straight into the window.
+    Line &line = Slot(read_);
+    const bool got = input_.Next(line);
+    if (read_ > written_) {
+        Line &above = Slot(read_ - 1);
+        // Its bytes may have moved; its text is theirs but for a byte order mark.
+        const std::string_view moved = input_.Previous();
+        if (!above.Edited()) above.text = moved.substr(moved.size() - above.text.size());
+    }
+    if (!got) return false;
+    if (read_ == 0 && line.text.starts_with(editor::kByteOrderMark)) {
         // Kept aside, as the editor does, and written first.
-        next.text.remove_prefix(editor::kByteOrderMark.size());
+        line.text.remove_prefix(editor::kByteOrderMark.size());
+        line.ascii = text::IsAscii(line.text);
         output_.Append(editor::kByteOrderMark);
     }
-    Line &line = window_[read_ % 2];
-    line.text.assign(next.text);
-    line.ending = next.ending;
-    line.ascii = text::IsAscii(next.text);
     line.pinned = false;
-    if (watcher_) watcher_(read_, line.text);
+    if (read_ >= watchedNext_) watchedNext_ = watcher_(read_, line.text);
     ++read_;
     return true;
 }
@@ -57,25 +85,55 @@ StreamEditor::Line *StreamEditor::Fetch(int number) {
     while (read_ <= number) {
         if (!Advance()) return nullptr;
     }
-    return &window_[number % 2];
+    return &Slot(number);
 }
 
 void StreamEditor::WriteOut(const Line &line) {
-    output_.Append(line.text);
-    output_.Append(editor::EndingBytes(line.ending));
+    // The text and its ending, one after the other in memory.
+    output_.Append({line.text.data(), line.text.size() + editor::EndingBytes(line.ending).size()});
 }
 
-LineSelection StreamEditor::ColumnSpanOn(const Line &line) const {
-    const text::ColumnSpan span =
-        text::ColumnSpanOn(line.text, block_.startColumn, block_.endColumn, tabSize_);
-    return {span.start, span.end};
+void StreamEditor::Edit(Line &line, size_t at, std::string_view text) {
+    const size_t size = line.text.size();
+    const size_t head = std::min(at, size);
+    const size_t ending = editor::EndingBytes(line.ending).size();
+    const size_t tail = size - head + ending;
+    const size_t edited = at + text.size() + tail;
+    const char *from = line.text.data();
+    char *into = line.edited.get();
+    std::unique_ptr<char[]> larger;
+    if (!line.Edited() || edited > line.room) {
+        if (edited > line.room) {
+            line.room = std::max({edited, 2 * line.room, size_t{256}});
+            larger = std::make_unique_for_overwrite<char[]>(line.room);
+            into = larger.get();
+        }
+        if (head > 0) std::memcpy(into, from, head);
+    }
+    // The tail first: in place, it moves up over itself.
+    std::memmove(into + at + text.size(), from + head, tail);
+    if (at > head) std::memset(into + head, ' ', at - head);
+    // Markers are a few bytes.
+    for (size_t byte = 0; byte < text.size(); ++byte) into[at + byte] = text[byte];
+    if (larger) line.edited = std::move(larger);
+    line.text = {line.edited.get(), edited - ending};
 }
 
-LineSelection StreamEditor::SelectionOn(int number, const Line &line) const {
+LineSelection StreamEditor::ColumnSpanOn(Line &line) const {
+    if (!line.pinned) {
+        const text::ColumnSpan span =
+            text::ColumnSpanOn(line.text, block_.startColumn, block_.endColumn, tabSize_);
+        line.span = {span.start, span.end};
+        line.pinned = true;
+    }
+    return line.span;
+}
+
+LineSelection StreamEditor::SelectionOn(int number, Line &line) const {
     if (block_.kind == BlockKind::None || number < block_.startLine || number > block_.endLine) {
         return {};
     }
-    if (block_.kind == BlockKind::Column) return line.pinned ? line.span : ColumnSpanOn(line);
+    if (block_.kind == BlockKind::Column) return ColumnSpanOn(line);
     return {number == block_.startLine ? block_.startColumn : 0,
             number == block_.endLine ? block_.endColumn : -1};
 }
@@ -93,7 +151,7 @@ int StreamEditor::GetInfo(void *param) const {
 int StreamEditor::GetString(void *param) {
     auto *string = static_cast<EditorGetString *>(param);
     if (string == nullptr) return 0;
-    const Line *line = Fetch(string->StringNumber);
+    Line *line = Fetch(string->StringNumber);
     if (line == nullptr) return 0;
     const std::string_view text = line->text;
     const LineSelection selection = SelectionOn(string->StringNumber, *line);
@@ -120,8 +178,9 @@ int StreamEditor::InsertText(const void *param) {
     const auto *inserted = static_cast<const char *>(param);
     if (inserted == nullptr) return 0;
     Line *line = Fetch(cursor_.line);
-    const std::string_view text(inserted, std::strlen(inserted));
-    if (line == nullptr || HasLineBreak(text)) return 0;
+    const InsertedText measured = Measured(inserted);
+    const std::string_view text = measured.text;
+    if (line == nullptr || measured.lineBreak) return 0;
     if (text.empty()) return 1;
     const auto at = static_cast<size_t>(cursor_.pos);
     const size_t before = std::max(line->text.size(), at);
@@ -138,9 +197,8 @@ int StreamEditor::InsertText(const void *param) {
     if (block_.kind == BlockKind::Column && cursor_.line >= block_.startLine &&
         cursor_.line <= block_.endLine) {
         // The line keeps the characters it covered, moved as columns move.
-        const LineSelection old = line->pinned ? line->span : ColumnSpanOn(*line);
+        const LineSelection old = ColumnSpanOn(*line);
         line->span = {editor::MapColumn(old.start, change), editor::MapColumn(old.end, change)};
-        line->pinned = true;
     } else if (block_.kind == BlockKind::Stream) {
         if (block_.startLine == cursor_.line) {
             block_.startColumn = editor::MapColumn(block_.startColumn, change);
@@ -149,14 +207,16 @@ int StreamEditor::InsertText(const void *param) {
             block_.endColumn = editor::MapColumn(block_.endColumn, change);
         }
     }
-    if (line->text.size() < at) line->text.resize(at, ' ');
-    line->text.insert(at, text);
-    line->ascii = line->ascii && text::IsAscii(text);
+    Edit(*line, at, text);
+    line->ascii = line->ascii && measured.ascii;
     cursor_.pos = editor::MapColumn(cursor_.pos, change);
     return 1;
 }
 
 int StreamEditor::Serve(int command, void *param) noexcept {
+    // After a failure the window may not be whole, and nothing of the walk
+    // is kept: every command fails.
+    if (failure_) return 0;
     try {
         switch (command) {
         case ECTL_GETINFO: return GetInfo(param);
@@ -180,7 +240,7 @@ void StreamEditor::RaiseFailure() {
 }
 
 bool StreamEditor::Finish() {
-    while (written_ < read_) WriteOut(window_[written_++ % 2]);
+    while (written_ < read_) WriteOut(Slot(written_++));
     char last = output_.last();
     const bool written = output_.Flush() && input_.CopyRest(output_.stream(), last);
     lastByte_ = last;

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,14 +41,18 @@ public:
     StreamEditor(LineReader &input, std::FILE *out, int totalLines, int tabSize,
                  size_t maxLineBytes = INT_MAX);
 
-    // Called once for each line, in order, as it is read (0-based number,
-    // text without the byte order mark).
-    using LineWatcher = std::function<void(int line, std::string_view text)>;
-    void WatchLines(LineWatcher watcher) { watcher_ = std::move(watcher); }
+    // Called for lines as they are read, in order (0-based number, text
+    // without the byte order mark), from line 0 on; it gives the next line
+    // it wants to see, so that the lines before that go past unwatched.
+    using LineWatcher = std::function<int(int line, std::string_view text)>;
+    void WatchLines(LineWatcher watcher) {
+        watcher_ = std::move(watcher);
+        watchedNext_ = 0;
+    }
 
     // The block the next walk sees (it must lie at or after the window).
     // A stream block's end line may be past the text until SetBlockEnd.
-    void SetBlock(const editor::Block &block) { block_ = block; }
+    void SetBlock(const editor::Block &block);
     void SetBlockEnd(int line, int column);
 
     // Reads the next line into the window; false at the end of the text.
@@ -56,7 +61,7 @@ public:
     int Serve(int command, void *param) noexcept override;
 
     // What went wrong inside a command (a read that failed, a line past the
-    // limit), thrown once the walk is over.
+    // limit), thrown once the walk is over; every command after it fails.
     void RaiseFailure();
     // Writes the window's lines and the rest of the text as it stands;
     // false on a write error (errno set).
@@ -65,20 +70,27 @@ public:
     char LastByte() const { return lastByte_; }
 
 private:
-    struct Line {
-        std::string text;
-        editor::LineEnding ending = editor::LineEnding::None;
-        bool ascii = true;                 // bytes and characters are one
-        bool pinned = false;               // a column block span moved by an edit
-        editor::LineSelection span;        // the pinned span
+    // A line as read: its text a view of the reader's bytes, followed by
+    // its ending, until an edit makes the line its own copy.
+    struct Line : InputLine {
+        std::unique_ptr<char[]> edited;    // the text and its ending, once changed
+        size_t room = 0;                   // the bytes `edited` holds
+        bool pinned = false;               // the column block's span is known
+        editor::LineSelection span;        // that span, moved by every edit
+        bool Edited() const { return text.data() == edited.get(); }
     };
 
+    // Where line `number` (>= 0) is kept while in the window.
+    Line &Slot(int number) { return window_[static_cast<unsigned>(number) % 2]; }
     // Line `number` from the window, reading up to it; null when it is
     // behind the window or past the text, or the read failed.
     Line *Fetch(int number);
     void WriteOut(const Line &line);
-    editor::LineSelection SelectionOn(int number, const Line &line) const;
-    editor::LineSelection ColumnSpanOn(const Line &line) const;
+    // Puts `text` at byte `at` of the line, after spaces up to it.
+    void Edit(Line &line, size_t at, std::string_view text);
+    editor::LineSelection SelectionOn(int number, Line &line) const;
+    // Found once a line, then kept as edits move it.
+    editor::LineSelection ColumnSpanOn(Line &line) const;
 
     int GetInfo(void *param) const;
     int GetString(void *param);
@@ -91,9 +103,10 @@ private:
     int tabSize_;
     size_t maxLineBytes_;
     LineWatcher watcher_;
+    int watchedNext_ = INT_MAX;  // the next line the watcher wants
     editor::Block block_;
     editor::TextPosition cursor_;
-    Line window_[2];   // line n in window_[n % 2]
+    Line window_[2];   // line n in Slot(n)
     int read_ = 0;     // lines read so far
     int written_ = 0;  // lines written out so far
     std::exception_ptr failure_;

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "host/editor_records.h"
@@ -67,6 +70,58 @@ TEST(StreamEditor, ServesTheLineAboveButNothingFurtherBack) {
     streamed.Read(5);
     EXPECT_EQ(streamed.last(), 0);
     EXPECT_EQ(streamed.Written(), "one\ntwo*/\nthree\nfour\n");
+}
+
+TEST(StreamEditor, TheLineAboveOutlivesAReadThatMovesOrGrowsTheBuffer) {
+    // The line below is longer than the reader's buffer, and the line
+    // above is as read, never edited.
+    const std::string longLine(3 << 18, 'x');
+    Streamed streamed("a\nb\n" + longLine + "\n", 4);
+    streamed.editor().SetBlock({BlockKind::Stream, 0, 0, 2, 0});
+    EXPECT_EQ(streamed.Insert(0, 0, "/*"), 1);
+    EXPECT_EQ(streamed.Read(1).SelEnd, -1);
+    EXPECT_EQ(streamed.Read(2).StringLength, static_cast<int>(longLine.size()));
+    const EditorGetString above = streamed.Read(1);
+    EXPECT_EQ(std::string(above.StringText, above.StringLength), "b");
+    EXPECT_EQ(streamed.Insert(1, 1, "*/"), 1);
+    EXPECT_EQ(streamed.Written(), "/*a\nb*/\n" + longLine + "\n");
+}
+
+// Hands out its text in one read, then fails.
+class FailingSource final : public quillet::streaming::ByteSource {
+public:
+    explicit FailingSource(std::string text) : text_(std::move(text)) {}
+    size_t Read(char *into, size_t size) override {
+        if (given_) throw std::runtime_error("the disk failed");
+        given_ = true;
+        const size_t count = std::min(size, text_.size());
+        std::memcpy(into, text_.data(), count);
+        return count;
+    }
+
+private:
+    std::string text_;
+    bool given_ = false;
+};
+
+TEST(StreamEditor, AReadThatFailsEndsTheWalk) {
+    // The second line fills the reader's buffer, which grows before the
+    // read that fails; the line above must not be served from the old one.
+    FailingSource source("a\n" + std::string((1 << 18) - 2, 'b'));
+    LineReader reader(source);
+    quillet::testing::MemoryOutput out;
+    StreamEditor editor(reader, out.file(), 2, 8);
+    editor.SetBlock({BlockKind::Stream, 0, 0, 1, 1});
+    EditorGetString line{};
+    EXPECT_EQ(editor.Serve(ECTL_GETSTRING, &line), 1);
+    line.StringNumber = 1;
+    EXPECT_EQ(editor.Serve(ECTL_GETSTRING, &line), 0);
+    line.StringNumber = 0;
+    EXPECT_EQ(editor.Serve(ECTL_GETSTRING, &line), 0);
+    EditorSetPosition position{0, 1, -1, -1, -1, 0};
+    EXPECT_EQ(editor.Serve(ECTL_SETPOSITION, &position), 0);
+    EXPECT_EQ(editor.Serve(ECTL_INSERTTEXT, const_cast<char *>("*/")), 0);
+    EXPECT_THROW(editor.RaiseFailure(), std::runtime_error);
 }
 
 TEST(StreamEditor, ALinePastItsLimitIsRefusedAndSaid) {

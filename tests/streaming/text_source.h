@@ -1,6 +1,7 @@
 #pragma once
 // A text in memory as a byte source, and output gathered in memory.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,11 +11,13 @@
 
 namespace quillet::testing {
 
+// Handed out at most `step` bytes a read.
 class TextSource final : public streaming::ByteSource {
 public:
-    explicit TextSource(std::string text) : text_(std::move(text)) {}
+    explicit TextSource(std::string text, size_t step = SIZE_MAX)
+        : text_(std::move(text)), step_(step) {}
     size_t Read(char *into, size_t size) override {
-        const size_t count = std::min(size, text_.size() - at_);
+        const size_t count = std::min({size, step_, text_.size() - at_});
         std::memcpy(into, text_.data() + at_, count);
         at_ += count;
         return count;
@@ -22,6 +25,7 @@ public:
 
 private:
     std::string text_;
+    size_t step_;
     size_t at_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "editor/app/cli/line_selector.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -33,6 +35,20 @@ public:
     }
 
     LineMark Mark(int64_t number, std::string_view text) {
+        LineMark mark = Marked(number, text);
+        mark.decidedUntil = DecidedUntil(number);
+        return mark;
+    }
+
+    bool Done() const {
+        if (open_) return false;
+        const LineAddress &first = range_.first;
+        const bool once = first.kind == Kind::Number;
+        return seen_ >= total_ || (once && (seen_ >= first.number || first.number > total_));
+    }
+
+private:
+    LineMark Marked(int64_t number, std::string_view text) {
         seen_ = number;
         if (open_) {
             const bool ends = number >= total_ || EndsAt(number, text);
@@ -47,14 +63,36 @@ public:
         return {true, ends};
     }
 
-    bool Done() const {
-        if (open_) return false;
+    // The first line after `number`, just marked, whose mark its number
+    // alone does not give; 0 when that takes its text.
+    int64_t DecidedUntil(int64_t number) const {
+        if (Done()) return INT64_MAX;
+        if (open_) {
+            const LineAddress &last = *range_.last;
+            switch (last.kind) {
+            case Kind::Number: return std::min(last.number, total_);
+            case Kind::Following: return start_ + std::min(last.number, total_ - start_);
+            case Kind::Last:
+            case Kind::Step: return total_;
+            case Kind::Pattern: break;
+            }
+            return 0;
+        }
         const LineAddress &first = range_.first;
-        const bool once = first.kind == Kind::Number;
-        return seen_ >= total_ || (once && (seen_ >= first.number || first.number > total_));
+        switch (first.kind) {
+        case Kind::Number: return first.number;
+        case Kind::Last: return total_;
+        case Kind::Step: {
+            if (number < first.number) return first.number;
+            const int64_t past = (number - first.number) % first.step;
+            return number + std::min(first.step - past, total_);
+        }
+        case Kind::Pattern:
+        case Kind::Following: break;
+        }
+        return 0;
     }
 
-private:
     bool FirstSelects(int64_t number, std::string_view text) const {
         const LineAddress &first = range_.first;
         switch (first.kind) {
@@ -107,14 +145,15 @@ public:
     }
 
     LineMark Mark(int64_t number, std::string_view text) override {
-        LineMark mark{false, true};
+        LineMark mark{false, true, INT64_MAX};
         for (RangeSelector &range : ranges_) {
             const LineMark one = range.Mark(number, text);
+            mark.decidedUntil = std::min(mark.decidedUntil, one.decidedUntil);
             if (!one.selected) continue;
             mark.selected = true;
             mark.endsRange = mark.endsRange && one.endsRange;
         }
-        if (!mark.selected) return {};
+        if (!mark.selected) mark.endsRange = false;
         return mark;
     }
 

@@ -1,13 +1,15 @@
 #include "editor/app/cli/range_walks.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace quillet::app {
 
 RangeWalks::RangeWalks(std::unique_ptr<LineSelector> selector, int userLines,
                        streaming::StreamEditor &editor)
     : selector_(std::move(selector)), userLines_(userLines), editor_(editor) {
-    editor_.WatchLines([this](int line, std::string_view text) { See(line, text); });
+    editor_.WatchLines([this](int line, std::string_view text) { return See(line, text); });
 }
 
 int RangeWalks::WalkAll(const std::function<void()> &walk) {
@@ -27,16 +29,20 @@ int RangeWalks::WalkAll(const std::function<void()> &walk) {
     }
 }
 
-void RangeWalks::See(int line, std::string_view text) {
-    if (line >= userLines_ || selector_->Done()) return;
+int RangeWalks::See(int line, std::string_view text) {
+    if (line >= userLines_ || selector_->Done()) return INT_MAX;
     const LineMark mark = selector_->Mark(line + 1, text);
     const bool open = !ranges_.empty() && ranges_.back().last < 0;
     if (!mark.selected) {
         if (open) Close(line - 1);
-        return;
+    } else {
+        if (!open) ranges_.push_back({line});
+        if (mark.endsRange || line == userLines_ - 1) Close(line);
     }
-    if (!open) ranges_.push_back({line});
-    if (mark.endsRange || line == userLines_ - 1) Close(line);
+    // The lines the mark decided change nothing; the last one closes a
+    // range still open.
+    const int64_t decided = std::min<int64_t>(mark.decidedUntil - 1, userLines_ - 1);
+    return static_cast<int>(std::max<int64_t>(decided, line + 1));
 }
 
 void RangeWalks::Close(int last) {

@@ -29,7 +29,8 @@ private:
         int last = -1;  // not read yet
     };
 
-    void See(int line, std::string_view text);
+    // Marks the line; gives the next line to mark.
+    int See(int line, std::string_view text);
     void Close(int last);
 
     std::unique_ptr<LineSelector> selector_;
