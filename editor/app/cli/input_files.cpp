@@ -70,27 +70,18 @@ void WriteAll(int fd, const char *data, size_t size, const std::string &name) {
 UniqueFd KeepCopy(int from, const std::string &name) {
     UniqueFd copy = UnnamedTemporary(name);
     const auto chunk = std::make_unique_for_overwrite<char[]>(kCopyChunk);
-    int64_t line = 0;
-    uint64_t lineBytes = 0;  // since the last LF
+    streaming::LineBreaks breaks;
     for (;;) {
         const ssize_t got = Ops().read(from, chunk.get(), kCopyChunk);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) FailRead(name, errno);
         if (got == 0) return copy;
         const auto size = static_cast<size_t>(got);
-        const char *end = chunk.get() + size;
-        for (const char *at = chunk.get();;) {
-            const auto *lf = static_cast<const char *>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
-            if (lf == nullptr) {
-                lineBytes += static_cast<uint64_t>(end - at);
-                break;
-            }
-            ++line;
-            lineBytes = 0;
-            at = lf + 1;
-        }
+        streaming::Follow(breaks, streaming::CountLineBreaks(chunk.get(), size, UINT64_MAX),
+                          UINT64_MAX);
         // Room for a CRLF's CR and a byte order mark, as the count allows.
-        if (lineBytes > uint64_t{INT_MAX} + 4) RefuseLongLine(name, line);
+        const uint64_t lineBytes = breaks.count == 0 ? breaks.beforeFirst : breaks.afterLast;
+        if (lineBytes > uint64_t{INT_MAX} + 4) RefuseLongLine(name, breaks.count);
         WriteAll(copy.get(), chunk.get(), size, name);
     }
 }
