@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -187,6 +188,43 @@ TEST(InputFiles, CountsTheRestAsAPassReadsIt) {
         // The count is the first pass: the next reads exactly those bytes.
         counted.Rewind();
         EXPECT_EQ(Pass(counted), all) << c.paths[0];
+    }
+}
+
+// A file cut short by another program while its stretches are counted:
+// said to have changed, by the count or by the pass after it, never a
+// count of bytes that are gone taken for the text.
+TEST(InputFiles, AFileCutWhileItIsCountedIsSaidToHaveChanged) {
+    ScratchFolder folder;
+    std::string text;
+    while (text.size() < (size_t{64} << 20)) text += "    int value = compute(value, 12);\n";
+    for (const int delayMicroseconds : {0, 200, 2000}) {
+        const std::string file = folder.Write("text", text);
+        InputFiles input;
+        input.AddPath(file);
+        std::thread cutter([&] {
+            std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds));
+            std::filesystem::resize_file(file, 1000);
+        });
+        std::string said;
+        try {
+            quillet::streaming::LineBreaks rest;
+            input.CountRest(rest, 1000);
+            // A count given is of the text before or after the cut.
+            EXPECT_TRUE(rest.bytes == text.size() || rest.bytes == 1000) << rest.bytes;
+        } catch (const CommandError &error) {
+            said = error.what();
+        }
+        cutter.join();
+        if (said.empty()) {
+            try {
+                input.Rewind();
+                Pass(input);
+            } catch (const CommandError &error) {
+                said = error.what();
+            }
+        }
+        EXPECT_EQ(said, file + " changed while it was read") << delayMicroseconds;
     }
 }
 
