@@ -8,7 +8,9 @@
 #   oneline: "//" before line 5 only            (--kind 1 --lines 5-5)
 # cat copies the file: the floor for a program that reads and writes it.
 # Then each size is edited in place once (the line job with -i, against
-# sed -i), for the time and the peak RSS of an in-place edit.
+# sed -i), for the time and the peak RSS of an in-place edit. The time of
+# `true` run the same way (job "start") is what each time holds of
+# starting the timer and the shell.
 # With FLOOR given (bench/insert_floor.cpp), the line and column jobs also
 # time a program that writes their output with no plug-in and no model:
 # what the machine allows any host.
@@ -96,6 +98,14 @@ for lines in "${sizes[@]}"; do
   # Fewer rounds on the larger file: each takes seconds.
   runs=$((lines >= 5000000 ? 5 : 11))
   echo "$lines lines, $(stat -c %s "$file") bytes, $runs rounds" >&2
+  # What every time holds besides the program: starting /usr/bin/time and
+  # bash, measured as `true` run the same way.
+  : >"$work/times.start"
+  for ((r = 0; r < 11; r++)); do
+    read -r seconds rss < <(run_once true)
+    echo "$seconds" >>"$work/times.start"
+  done
+  echo "start,$lines,0,true,$(median <"$work/times.start"),0,11" >>"$csv"
   run_job line "$lines" "$file" "$runs" \
     "$editor --kind 1 --lines 1-$lines $file" \
     "sed 's|^|//|' $file" \

@@ -9,9 +9,20 @@ if [ -f "$results/tools.csv" ]; then
   echo "quillet-edit against sed, mawk and cat (medians of alternating runs; output to a file)"
   mawk -F, '
     NR == 1 { next }
+    $1 == "start" { start[$2] = $5; next }
     $1 == "inplace" { inplace[$2, $4] = $5; inplaceRss[$2, $4] = $6; if (!($2 in sizes)) { sizes[$2] = 1; sizeOrder[++m] = $2 }; next }
     { key = $1 "," $2; time[key, $4] = $5; rss[key, $4] = $6; bytes[key] = $3
       if (!(key in seen)) { seen[key] = 1; order[++n] = key } }
+    function ratio(job, lines, tool) { return time[job "," lines, "quillet-edit"] / time[job "," lines, tool] }
+    # The same ratio with the start of the timer and the shell taken out of both times.
+    function bare(job, lines, tool) {
+      if (!(lines in start)) return ""
+      return (time[job "," lines, "quillet-edit"] - start[lines]) / (time[job "," lines, tool] - start[lines])
+    }
+    function target(what, lines, figure, most, without) {
+      printf "  %-44s %10d %8.2f %8.2f %6s %11s\n", what, lines, figure, most, figure <= most ? "yes" : "no",
+             without != "" ? sprintf("%.2f", without) : ""
+    }
     END {
       printf "  %-8s %10s %9s %9s %9s %9s %7s %7s %7s %10s %9s\n", "job", "lines", "quillet", "sed", "mawk", "cat",
              "/sed", "/cat", "/mawk", "RSS/file", "RSS MiB"
@@ -35,6 +46,29 @@ if [ -f "$results/tools.csv" ]; then
         f = time[k, "floor"]
         printf "  %s job at %d lines, with no plug-in or model (bench/insert_floor.cpp): %.0fms, %.2f of sed, %.2f of cat; quillet-edit %.2f of it\n",
                part[1], part[2], f * 1e3, f / time[k, "sed"], f / time[k, "cat"], time[k, "quillet-edit"] / f
+      }
+      # The targets of the command line, at each size.
+      for (i = 1; i <= m; i++) {
+        s = sizeOrder[i]
+        if (s in start)
+          printf "  each time at %d lines holds %.1fms of starting the timer and the shell (true run the same way)\n", s, start[s] * 1e3
+      }
+      printf "  %-44s %10s %8s %8s %6s %11s\n", "target", "lines", "figure", "at most", "holds", "less start"
+      for (i = 1; i <= m; i++) {
+        s = sizeOrder[i]
+        target("line job / cat", s, ratio("line", s, "cat"), 1.6, bare("line", s, "cat"))
+        fast = time["line," s, "sed"] < time["line," s, "mawk"] ? "sed" : "mawk"
+        target("line job / the faster of sed and mawk", s, ratio("line", s, fast), 0.5, bare("line", s, fast))
+        target("column job / cat", s, ratio("column", s, "cat"), 2.5, bare("column", s, "cat"))
+        target("paired job / cat", s, ratio("paired", s, "cat"), 1.2, bare("paired", s, "cat"))
+        target("one-line block / cat", s, ratio("oneline", s, "cat"), 1.2, bare("oneline", s, "cat"))
+        peak = 0
+        for (j = 1; j <= n; j++) {
+          k = order[j]; split(k, part, ",")
+          if (part[2] == s && rss[k, "quillet-edit"] > peak) peak = rss[k, "quillet-edit"]
+        }
+        target("peak RSS printing, MiB", s, peak / 1024, 16, "")
+        target("peak RSS with -i, MiB", s, inplaceRss[s, "quillet-edit"] / 1024, 16, "")
       }
       for (i = 1; i <= n; i++) {
         k = order[i]; split(k, part, ",")

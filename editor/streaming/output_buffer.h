@@ -1,39 +1,74 @@
 #pragma once
-// Output gathered into large writes to a stream.
+// Output gathered into large writes to a stream. Once a buffer fills, a
+// writer thread of its own writes the buffers in the order they filled
+// while the caller goes on filling the next: writing overlaps the work
+// that makes the output, and memory stays a few buffers.
+#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string_view>
+#include <thread>
 
 namespace quillet::streaming {
 
 class OutputBuffer {
 public:
     explicit OutputBuffer(std::FILE *out);
+    // Waits for the buffers already handed to the writer.
+    ~OutputBuffer();
+    OutputBuffer(const OutputBuffer &) = delete;
+    OutputBuffer &operator=(const OutputBuffer &) = delete;
 
     void Append(std::string_view bytes) {
         if (bytes.empty()) return;
         if (bytes.size() > kSize - used_) return AppendLarge(bytes);
-        std::memcpy(data_.get() + used_, bytes.data(), bytes.size());
+        std::memcpy(filling_ + used_, bytes.data(), bytes.size());
         used_ += bytes.size();
         last_ = bytes.back();
     }
-    // Writes what is gathered; false once any write failed (errno set then).
+    // Writes what is gathered and waits until every byte appended is
+    // written; false once any write failed (errno set then). The stream is
+    // the caller's again until the next Append.
     bool Flush();
     std::FILE *stream() const { return out_; }
     // The last byte appended, NUL before any.
     char last() const { return last_; }
 
 private:
-    static constexpr size_t kSize = size_t{1} << 17;
+    static constexpr size_t kSize = size_t{1} << 18;
+    static constexpr size_t kBuffers = 4;
+
+    struct Buffer {
+        std::unique_ptr<char[]> data;
+        size_t used = 0;
+    };
+
     void AppendLarge(std::string_view bytes);
+    // Gives the full buffer to the writer and takes the next free one.
+    void Hand();
+    // Writes one buffer to the stream, unless a write failed before.
+    void Write(const char *data, size_t size);
+    void WriteHanded();
+    void StopWriter();
 
     std::FILE *out_;
-    std::unique_ptr<char[]> data_;
-    size_t used_ = 0;
+    Buffer buffers_[kBuffers];
+    char *filling_;     // the data of buffers_[handed_ % kBuffers]
+    size_t used_ = 0;   // bytes in it
     char last_ = '\0';
+
+    // Shared with the writer thread, under mutex_.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    size_t handed_ = 0;   // buffers handed to the writer so far
+    size_t written_ = 0;  // buffers it has written
+    bool stopping_ = false;
     bool failed_ = false;
+    int error_ = 0;  // errno of the failed write
+    std::thread writer_;  // started with the first full buffer
 };
 
 }  // namespace quillet::streaming

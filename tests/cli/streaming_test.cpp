@@ -1,6 +1,7 @@
 // The command line as a stream: a file cut short while it is printed to a
 // reader that does not keep up, and input that lies past what one line can
 // hold once its markers are in.
+#include <algorithm>
 #include <string>
 
 #include "tests/cli/quillet_edit_fixture.h"
@@ -61,6 +62,38 @@ TEST_F(QuilletEdit, TheLastLineOfAManyBufferFileIsFound) {
             finalBreak ? text.substr(0, lastStart) + "//" + text.substr(lastStart) : text + "//end";
         EXPECT_EQ(result.out, expected) << finalBreak;
     }
+}
+
+// Texts of many output buffers and counting threads, CRLF lines and a
+// file without a final line break among them: the bytes sed writes.
+TEST_F(QuilletEdit, ALargeTextIsWrittenAsSedWritesIt) {
+    std::string crlf;
+    std::string lf;
+    for (int i = 0; crlf.size() < (size_t{6} << 20); ++i) {
+        crlf += "    total += table[" + std::to_string(i) + "];\r\n";
+        lf += std::string(static_cast<size_t>(i % 97), 'x') + "\n";
+    }
+    crlf += "no break";
+    const std::string first = folder.Write("first.c", crlf);
+    const std::string second = folder.Write("second.c", lf);
+    const ProgramResult edited = Edit({"--kind", "1", "--lines", "1-$", first, second});
+    EXPECT_EQ(edited.exitStatus, 0) << edited.err;
+    const ProgramResult sed = RunProgram({"sed", "s|^|//|", first, second}, {}, {{"LC_ALL", "C"}});
+    ASSERT_EQ(sed.exitStatus, 0) << sed.err;
+    EXPECT_TRUE(edited.out == sed.out) << edited.out.size() << " bytes against " << sed.out.size();
+}
+
+// A write that fails once the writer thread has the output: one line with
+// its cause, exit status 2.
+TEST_F(QuilletEdit, ALargeOutputToAFullDeviceIsAnError) {
+    std::string text;
+    while (text.size() < (size_t{3} << 20)) text += "int value = compute(value, 42);\n";
+    const std::string file = folder.Write("text.c", text);
+    const ProgramResult result =
+        RunProgram({"sh", "-c", "exec \"$0\" --kind 1 \"$1\" >/dev/full", QUILLET_EDIT_PATH, file},
+                   {}, {{"QUILLET_REGISTRY", registry()}, {"QUILLET_PLUGIN", ""}});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.err, "quillet-edit: cannot write standard output: No space left on device\n");
 }
 
 }  // namespace

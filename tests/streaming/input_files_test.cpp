@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -117,6 +118,113 @@ TEST(InputFiles, AFileChangedBetweenPassesIsSaid) {
         } catch (const CommandError &error) {
             EXPECT_EQ(std::string(error.what()), file + " changed while it was read");
         }
+    }
+}
+
+// The rest of the first pass counted in parallel stretches, against the
+// bytes a pass reads: files long enough for several threads, lines across
+// their stretches, sed's joins, and a file whose size says nothing.
+TEST(InputFiles, CountsTheRestAsAPassReadsIt) {
+    ScratchFolder folder;
+    std::string text;
+    for (int i = 0; text.size() < (size_t{19} << 20); ++i) {
+        text += std::string(static_cast<size_t>(i * 7919 % 300), 'x');
+        text += i % 5 == 0 ? "\r\n" : "\n";
+    }
+    const std::string big = folder.Write("big", text);
+    // A line past the limit across the first two stretches.
+    const std::string longLine = folder.Write(
+        "long", text.substr(0, text.find('\n', size_t{3} << 20) + 1) + std::string(size_t{8} << 20, 'y') +
+                    "\r" + text);
+    const std::string unended = folder.Write("unended", text + "tail");
+    const std::string one = folder.Write("one", "a");
+    const std::string empty = folder.Write("empty", "");
+    struct Case {
+        std::vector<std::string> paths;
+        size_t readFirst;  // bytes read before the count
+    } cases[] = {
+        {{big}, 0},
+        {{big}, 1000},
+        {{unended, big}, 0},
+        {{one, empty, one, unended}, 1},
+        {{one, empty, big, one}, 2},
+        {{"/proc/version", one}, 5},
+        {{longLine}, 0},
+        {{one, longLine}, 0},
+    };
+    // The first line between two LFs longer than 1000 bytes without its CR.
+    const auto longAfter = [](std::string_view bytes) -> int64_t {
+        int64_t lfs = 0;
+        for (size_t lf = bytes.find('\n'); lf != bytes.npos; ++lfs) {
+            const size_t next = bytes.find('\n', lf + 1);
+            if (next == bytes.npos) break;
+            const size_t length = next - lf - 1 - (bytes[next - 1] == '\r' ? 1 : 0);
+            if (length > 1000) return lfs + 1;
+            lf = next;
+        }
+        return -1;
+    };
+    for (const Case &c : cases) {
+        InputFiles input;
+        for (const std::string &path : c.paths) input.AddPath(path);
+        const std::string all = Pass(input);
+        InputFiles counted;
+        for (const std::string &path : c.paths) counted.AddPath(path);
+        std::string first(c.readFirst, '\0');
+        for (size_t have = 0; have < c.readFirst;) {
+            const size_t n = counted.Read(first.data() + have, c.readFirst - have);
+            ASSERT_GT(n, 0u);
+            have += n;
+        }
+        ASSERT_EQ(first, all.substr(0, c.readFirst));
+        quillet::streaming::LineBreaks rest;
+        ASSERT_TRUE(counted.CountRest(rest, 1000));
+        const std::string_view after = std::string_view(all).substr(c.readFirst);
+        EXPECT_EQ(rest.bytes, after.size()) << c.paths[0];
+        EXPECT_EQ(rest.count, std::count(after.begin(), after.end(), '\n')) << c.paths[0];
+        EXPECT_EQ(rest.afterLast, after.size() - after.rfind('\n') - 1) << c.paths[0];
+        EXPECT_EQ(rest.lastByte, after.back()) << c.paths[0];
+        EXPECT_EQ(rest.longAfter, longAfter(after)) << c.paths[0];
+        // The count is the first pass: the next reads exactly those bytes.
+        counted.Rewind();
+        EXPECT_EQ(Pass(counted), all) << c.paths[0];
+    }
+}
+
+// A file cut short by another program while its stretches are counted:
+// said to have changed, by the count or by the pass after it, never a
+// count of bytes that are gone taken for the text.
+TEST(InputFiles, AFileCutWhileItIsCountedIsSaidToHaveChanged) {
+    ScratchFolder folder;
+    std::string text;
+    while (text.size() < (size_t{64} << 20)) text += "    int value = compute(value, 12);\n";
+    for (const int delayMicroseconds : {0, 200, 2000}) {
+        const std::string file = folder.Write("text", text);
+        InputFiles input;
+        input.AddPath(file);
+        std::thread cutter([&] {
+            std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds));
+            std::filesystem::resize_file(file, 1000);
+        });
+        std::string said;
+        try {
+            quillet::streaming::LineBreaks rest;
+            input.CountRest(rest, 1000);
+            // A count given is of the text before or after the cut.
+            EXPECT_TRUE(rest.bytes == text.size() || rest.bytes == 1000) << rest.bytes;
+        } catch (const CommandError &error) {
+            said = error.what();
+        }
+        cutter.join();
+        if (said.empty()) {
+            try {
+                input.Rewind();
+                Pass(input);
+            } catch (const CommandError &error) {
+                said = error.what();
+            }
+        }
+        EXPECT_EQ(said, file + " changed while it was read") << delayMicroseconds;
     }
 }
 

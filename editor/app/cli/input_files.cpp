@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "editor/app/cli/text_scan.h"
 #include "editor/app/command_error.h"
@@ -20,6 +23,10 @@ namespace quillet::app {
 namespace {
 
 constexpr size_t kCopyChunk = size_t{1} << 18;
+// Counting in parallel: a thread for each stretch of at least this many
+// bytes, and at most this many threads.
+constexpr uint64_t kCountStretch = uint64_t{4} << 20;
+constexpr unsigned kCountThreads = 8;
 
 [[noreturn]] void FailRead(const std::string &name, int error) {
     throw CommandError("cannot read " + name + ": " + std::strerror(error));
@@ -63,29 +70,91 @@ void WriteAll(int fd, const char *data, size_t size, const std::string &name) {
 posix::UniqueFd KeepCopy(int from, const std::string &name) {
     posix::UniqueFd copy = UnnamedTemporary(name);
     const auto chunk = std::make_unique_for_overwrite<char[]>(kCopyChunk);
-    int64_t line = 0;
-    uint64_t lineBytes = 0;  // since the last LF
+    streaming::LineBreaks breaks;
     for (;;) {
         const ssize_t got = posix::Calls().read(from, chunk.get(), kCopyChunk);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) FailRead(name, errno);
         if (got == 0) return copy;
         const auto size = static_cast<size_t>(got);
-        const char *end = chunk.get() + size;
-        for (const char *at = chunk.get();;) {
-            const auto *lf = static_cast<const char *>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
-            if (lf == nullptr) {
-                lineBytes += static_cast<uint64_t>(end - at);
-                break;
-            }
-            ++line;
-            lineBytes = 0;
-            at = lf + 1;
-        }
+        streaming::Follow(breaks, streaming::CountLineBreaks(chunk.get(), size, UINT64_MAX),
+                          UINT64_MAX);
         // Room for a CRLF's CR and a byte order mark, as the count allows.
-        if (lineBytes > uint64_t{INT_MAX} + 4) RefuseLongLine(name, line);
+        const uint64_t lineBytes = breaks.count == 0 ? breaks.beforeFirst : breaks.afterLast;
+        if (lineBytes > uint64_t{INT_MAX} + 4) RefuseLongLine(name, breaks.count);
         WriteAll(copy.get(), chunk.get(), size, name);
     }
+}
+
+// One stretch of a file counted on its own.
+struct CountedStretch {
+    uint64_t from = 0;
+    uint64_t to = 0;
+    streaming::LineBreaks breaks;
+    int error = 0;        // errno of a failed read
+    bool ended = false;   // the file ended before `to`: it was cut meanwhile
+};
+
+// Counts `stretch` reading through `chunk` (kCopyChunk bytes). The chunk is
+// the caller's: a thread that allocates nothing takes no memory arena of
+// its own.
+void CountStretch(int fd, uint64_t limit, char *chunk, CountedStretch &stretch) noexcept {
+    for (uint64_t at = stretch.from; at < stretch.to;) {
+        const auto size = static_cast<size_t>(std::min<uint64_t>(kCopyChunk, stretch.to - at));
+        const ssize_t got = pread(fd, chunk, size, static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            stretch.error = errno;
+            return;
+        }
+        if (got == 0) {
+            stretch.ended = true;
+            return;
+        }
+        streaming::Follow(stretch.breaks,
+                          streaming::CountLineBreaks(chunk, static_cast<size_t>(got), limit),
+                          limit);
+        at += static_cast<uint64_t>(got);
+    }
+}
+
+// The line breaks of [from, to) of `fd`, stretches counted by threads of
+// their own; every thread is joined before it returns or throws.
+streaming::LineBreaks CountInParallel(int fd, uint64_t from, uint64_t to, uint64_t limit,
+                                      const std::string &name) {
+    const uint64_t size = to - from;
+    const auto stretches = static_cast<size_t>(std::clamp<uint64_t>(
+        size / kCountStretch, 1, std::clamp(std::thread::hardware_concurrency(), 1u, kCountThreads)));
+    std::vector<CountedStretch> counted(stretches);
+    const auto chunks = std::make_unique_for_overwrite<char[]>(stretches * kCopyChunk);
+    const auto count = [&](size_t i) {
+        CountStretch(fd, limit, chunks.get() + i * kCopyChunk, counted[i]);
+    };
+    for (size_t i = 0; i < stretches; ++i) {
+        counted[i].from = from + size * i / stretches;
+        counted[i].to = from + size * (i + 1) / stretches;
+    }
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(stretches - 1);
+        size_t started = 0;
+        try {
+            for (; started + 1 < stretches; ++started) {
+                threads.emplace_back(count, started + 1);
+            }
+        } catch (const std::system_error &) {
+            // Fewer threads to be had: the rest are counted here.
+        }
+        count(0);
+        for (size_t i = started + 1; i < stretches; ++i) count(i);
+    }
+    streaming::LineBreaks breaks;
+    for (const CountedStretch &stretch : counted) {
+        if (stretch.error != 0) FailRead(name, stretch.error);
+        if (stretch.ended) throw VersionChanged(name + " changed while it was read");
+        streaming::Follow(breaks, stretch.breaks, limit);
+    }
+    return breaks;
 }
 
 }  // namespace
@@ -189,6 +258,47 @@ size_t InputFiles::Read(char *into, size_t size) {
         offset_ = 0;
     }
     return 0;
+}
+
+streaming::LineBreaks InputFiles::CountPiece(const Piece &piece, uint64_t limit) {
+    struct stat now {};
+    if (posix::Calls().fstat(piece.fd, &now) != 0) FailRead(piece.name, errno);
+    streaming::LineBreaks breaks;
+    // The size the file gives, in parallel; then whatever follows in order,
+    // to its end (a file that grew, or one whose size says nothing).
+    if (const auto size = static_cast<uint64_t>(now.st_size); size > offset_) {
+        breaks = CountInParallel(piece.fd, offset_, size, limit, piece.name);
+        offset_ = size;
+    }
+    CountedStretch tail;
+    tail.from = offset_;
+    tail.to = UINT64_MAX;  // its end is where reading ends
+    const auto chunk = std::make_unique_for_overwrite<char[]>(kCopyChunk);
+    CountStretch(piece.fd, limit, chunk.get(), tail);
+    if (tail.error != 0) FailRead(piece.name, tail.error);
+    streaming::Follow(breaks, tail.breaks, limit);
+    offset_ += tail.breaks.bytes;
+    return breaks;
+}
+
+bool InputFiles::CountRest(streaming::LineBreaks &rest, uint64_t limit) {
+    if (measured_) return false;
+    rest = {};
+    for (; piece_ < pieces_.size(); ++piece_, offset_ = 0) {
+        Piece &piece = pieces_[piece_];
+        const bool fromStart = offset_ == 0;
+        const streaming::LineBreaks bytes = CountPiece(piece, limit);
+        piece.length = offset_;
+        if (bytes.bytes == 0) continue;
+        // sed's join, as Read makes it.
+        if (fromStart && anyOut_ && lastOut_ != '\n') {
+            streaming::Follow(rest, streaming::CountLineBreaks("\n", 1, limit), limit);
+        }
+        streaming::Follow(rest, bytes, limit);
+        anyOut_ = true;
+        lastOut_ = bytes.lastByte;
+    }
+    return true;
 }
 
 bool InputFiles::CopyPiece(Piece &piece, int fd) {

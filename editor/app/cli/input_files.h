@@ -26,6 +26,9 @@ public:
     // Starts the next pass from the first byte.
     void Rewind();
     size_t Read(char *into, size_t size) override;
+    // On the first pass: a regular file's bytes counted in parallel, each
+    // thread reading a stretch of its own with pread.
+    bool CountRest(streaming::LineBreaks &rest, uint64_t limit) override;
     // On a pass after the first: copy_file_range or sendfile, else reads.
     Copy CopyRest(int fd, char &last) override;
 
@@ -41,6 +44,8 @@ private:
     // Reads from the current piece; 0 at its end.
     size_t ReadPiece(Piece &piece, char *into, size_t size);
     void CheckUnchanged(const Piece &piece) const;
+    // Counts the current piece from offset_ to its end, which offset_ becomes.
+    streaming::LineBreaks CountPiece(const Piece &piece, uint64_t limit);
     // Copies the rest of the current piece to `fd`; false on a write error.
     bool CopyPiece(Piece &piece, int fd);
 

@@ -24,24 +24,6 @@ struct OpenLine {
     bool cut = false;  // the text kept is a beginning of the line
 };
 
-// How many LF bytes [from, to) holds, eight bytes at a time.
-int64_t CountLineBreaks(const char *from, const char *to) {
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-    constexpr uint64_t kLfs = 0x0A0A0A0A0A0A0A0AULL;
-    int64_t count = 0;
-    for (; to - from >= 8; from += 8) {
-        uint64_t word;
-        std::memcpy(&word, from, sizeof word);
-        const uint64_t x = word ^ kLfs;  // a zero byte for each LF
-        // The top bit of each byte set where that byte of x is zero.
-        const uint64_t zeros = ~(((x & kLow7) + kLow7) | x | kLow7);
-        // Each byte 0 or 1, summed into the top byte.
-        count += static_cast<int64_t>(((zeros >> 7) * 0x0101010101010101ULL) >> 56);
-    }
-    for (; from < to; ++from) count += *from == '\n' ? 1 : 0;
-    return count;
-}
-
 }  // namespace
 
 void RefuseLongLine(const std::string &name, int64_t line) {
@@ -88,6 +70,30 @@ ScannedText ScanText(streaming::ByteSource &source, const ScanQuestions &questio
         }
     };
 
+    const auto checkCount = [&] {
+        if (line >= INT_MAX) {
+            throw CommandError("cannot edit " + name + ": more than " +
+                               std::to_string(INT_MAX - 1) + " lines, the most it counts");
+        }
+    };
+    // The open line goes on with the bytes `rest` counts, to the end.
+    const auto followRest = [&](const streaming::LineBreaks &rest) {
+        if (rest.count == 0) {
+            open.length += rest.bytes;
+            if (rest.bytes > 0) open.last = rest.lastByte;
+            return;
+        }
+        open.length += rest.beforeFirst;
+        if (rest.beforeFirst > 0) open.last = rest.byteBeforeFirst;
+        endLine(true);
+        if (rest.longAfter >= 0) RefuseLongLine(name, line + rest.longAfter);
+        line += rest.count;
+        checkCount();
+        startLine();
+        open.length = rest.afterLast;
+        if (rest.afterLast > 0) open.last = rest.lastByte;
+    };
+
     // Past the lines asked about, the lines that begin and end inside one
     // chunk are shorter than a chunk: they are only counted.
     const int lastAsked = std::max(questions.keptLines[0], questions.keptLines[1]);
@@ -121,15 +127,21 @@ ScannedText ScanText(streaming::ByteSource &source, const ScanQuestions &questio
             if (line >= lastAsked) {
                 if (const auto *lastLf = static_cast<const char *>(
                         memrchr(at, '\n', static_cast<size_t>(end - at)))) {
-                    line += CountLineBreaks(at, lastLf + 1);
+                    line += streaming::CountLineBreaks(at, static_cast<size_t>(lastLf + 1 - at), INT_MAX).count;
                     at = lastLf + 1;
                 }
             }
-            if (++line >= INT_MAX) {
-                throw CommandError("cannot edit " + name + ": more than " +
-                                   std::to_string(INT_MAX - 1) + " lines, the most it counts");
-            }
+            ++line;
+            checkCount();
             startLine();
+        }
+        // Past the lines asked about and line 1's mark, the rest is only
+        // counted, where the source counts faster than it reads.
+        const bool headKnown = line > 0 || open.head.size() == editor::kByteOrderMark.size();
+        streaming::LineBreaks rest;
+        if (line > lastAsked && headKnown && source.CountRest(rest, INT_MAX)) {
+            followRest(rest);
+            break;
         }
     }
     endLine(false);
