@@ -72,6 +72,8 @@ TEST_F(FailingEditor, AFailureInTheKeyLoopKeepsUnsavedTextAndExits2) {
     EXPECT_TRUE(kept == "typed" + original || kept == "typedz" + original) << kept;
     EXPECT_EQ(ReadBytes(file), original);
     EXPECT_EQ(terminal->PaneValue("#{alternate_on}"), "0");
+    EXPECT_NE(screen.find(" icanon"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(" echo"), std::string::npos) << screen;
 }
 
 TEST_F(FailingEditor, AFailureWithNothingUnsavedLeavesNoRecoveryFile) {
