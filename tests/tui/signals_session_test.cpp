@@ -4,7 +4,6 @@
 // they were; opening the file again says a recovery file is there.
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -13,12 +12,6 @@
 namespace {
 
 using namespace quillet::testing;
-
-// The screen's rows run together, so that a long path is found whole.
-std::string Joined(std::string screen) {
-    std::erase(screen, '\n');
-    return screen;
-}
 
 mode_t ModeOf(const std::string &path) {
     struct stat status {};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -16,6 +17,12 @@
 
 namespace quillet::testing {
 
+// The screen's rows run together, so that a long path is found whole.
+inline std::string Joined(std::string screen) {
+    std::erase(screen, '\n');
+    return screen;
+}
+
 class TerminalEditor : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -23,11 +30,13 @@ protected:
         file = folder.Write("sample.c", ReadBytes(QUILLET_SAMPLE_PATH));
     }
 
-    // Starts the editor with these arguments (the file by default).
-    void Open(const std::string &arguments = {}) {
+    // Starts the editor with these arguments (the file by default); or
+    // `program` loading `plugin` (by default the one beside it).
+    void Open(const std::string &arguments = {}, const std::string &program = QUILLET_EDIT_PATH,
+              const std::string &plugin = {}) {
         const std::string command =
-            "env QUILLET_REGISTRY='" + registry() +
-            "' QUILLET_PLUGIN= LANG=C.UTF-8 '" QUILLET_EDIT_PATH "' " +
+            "env QUILLET_REGISTRY='" + registry() + "' QUILLET_PLUGIN='" + plugin +
+            "' LANG=C.UTF-8 '" + program + "' " +
             (arguments.empty() ? "'" + file + "'" : arguments) +
             "; echo \"quillet-edit exited with $?\"; stty -a; echo \"end of settings\"; sleep 600";
         terminal.emplace(command, 100, 30);

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <exception>
 #include <utility>
 
 #include "editor/app/command_error.h"
+#include "editor/app/failure_text.h"
 #include "editor/app/io/file_replacement.h"
 #include "editor/app/io/file_sink.h"
 #include "editor/app/io/opened_file.h"
@@ -51,6 +53,15 @@ bool ReadPlace(std::string_view text, int &line, int &column) {
            (separator == std::string_view::npos || number(text.substr(separator + 1), column));
 }
 
+// A copy of `text`, or an empty one when there is no memory for it.
+std::string CopyOrNothing(const std::string &text) noexcept {
+    try {
+        return text;
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
 // Keys typed while a save waited for a lock go nowhere.
 struct DropKeysTypedWhileWaiting {
     const bool &waited;
@@ -78,18 +89,16 @@ EditorSession::EditorSession(BatchedSettingsHost &host, std::string path, editor
     Report(host_.CheckSettings());
 }
 
-std::string EditorSession::KeepUnsavedText(int signal) noexcept {
+std::string EditorSession::KeepUnsavedText(const std::string &why) noexcept {
     if (!model_.Modified()) return {};
     const mode_t mode = onDisk_.status ? onDisk_.status->st_mode & 07777 : S_IRUSR | S_IWUSR;
     std::string error;
     const std::optional<std::string> kept = WriteRecoveryFile(path_, mode, model_, error);
     try {
-        const char *name = sigabbrev_np(signal);
-        const std::string why = std::string("ended by SIG") + (name != nullptr ? name : "?");
         if (kept) return why + ": unsaved changes kept in " + *kept;
         return why + ": unsaved changes lost: " + error;
     } catch (const std::exception &) {
-        return {};
+        return CopyOrNothing(why);
     }
 }
 
@@ -100,13 +109,35 @@ void EditorSession::SetPath(std::string path) {
 }
 
 void EditorSession::Run() {
-    OnEndingSignal([this](int signal) { return KeepUnsavedText(signal); });
-    while (!done_) {
-        RevealCursor(model_, view_);
-        Redraw();
-        const Key key = ReadKey();
-        view_.message.clear();
-        Handle(key);
+    OnEndingSignal([this](int signal) noexcept {
+        std::string why;
+        try {
+            const char *name = sigabbrev_np(signal);
+            why = std::string("ended by SIG") + (name != nullptr ? name : "?");
+        } catch (const std::exception &) {
+        }
+        return KeepUnsavedText(why);
+    });
+    try {
+        while (!done_) {
+            RevealCursor(model_, view_);
+            Redraw();
+            const Key key = ReadKey();
+            view_.message.clear();
+            Handle(key);
+        }
+    } catch (const std::exception &failure) {
+        // The text is kept as for a signal; the line is said once the
+        // terminal is back to normal.
+        OnEndingSignal(nullptr);
+        std::string why;
+        try {
+            why = FailureText(failure);
+        } catch (const std::exception &) {
+            why = "out of memory";  // (short enough to need no allocation)
+        }
+        const std::string line = KeepUnsavedText(why);
+        throw CommandError(line.empty() ? why : line);
     }
     OnEndingSignal(nullptr);
 }
@@ -652,20 +683,40 @@ void EditorSession::RunPluginCommand(TerminalUi &ui, int item) {
     const editor::TextPosition cursor = model_.Cursor();
     const int charColumn = text::CharOfByte(model_.LineText(cursor.line), cursor.pos);
     const uint64_t edits = model_.EditCount();
-    Report(host_.OpenFromEditor(model_, ui, item));
-    if (model_.EditCount() != edits) {
+    std::optional<std::string> failure;
+    try {
+        Report(host_.OpenFromEditor(model_, ui, item));
+    } catch (const std::exception &error) {
+        failure = FailureText(error);
+    }
+    const bool changed = model_.EditCount() != edits;
+    if (changed) {
         ForgetSelection();
         model_.ClearBlock();
     }
     const int line = std::min(cursor.line, model_.LineCount() - 1);
     model_.SetCursor({line, text::ByteOfChar(model_.LineText(line), charColumn)});
-    if (!hadBlock) view_.message = "no block is marked (Shift+arrows or Alt+Shift+arrows mark one)";
+    // What a failed call changed is one undo step, as a whole call's is.
+    if (failure) {
+        view_.message = "the plug-in command failed: " + *failure +
+                        (changed ? "; Ctrl+Z takes back what it changed" : "");
+    } else if (!hadBlock) {
+        view_.message = "no block is marked (Shift+arrows or Alt+Shift+arrows mark one)";
+    }
 }
 
+// A failed call's settings batch is dropped: none of its changes is saved.
 void EditorSession::OpenConfigurationMenu() {
     const hosting::PluginMenus menus = host_.Menus();
     RunChosen("Plug-in settings", menus.configurations, "the plug-in has no settings",
-              [this](TerminalUi &ui, int item) { Report(host_.Configure(ui, item)); });
+              [this](TerminalUi &ui, int item) {
+                  try {
+                      Report(host_.Configure(ui, item));
+                  } catch (const std::exception &error) {
+                      view_.message = "the plug-in's settings failed: " + FailureText(error) +
+                                      "; none of their changes was saved";
+                  }
+              });
 }
 
 void EditorSession::Report(const SettingsOutcome &outcome) {

@@ -29,13 +29,16 @@ struct FileOnDisk {
 class EditorSession {
 public:
     EditorSession(BatchedSettingsHost &host, std::string path, editor::EditorModel model, FileOnDisk onDisk);
-    // Runs until the user quits.
+    // Runs until the user quits. A failure that reaches the key loop ends
+    // it as a signal does: the unsaved text goes into a recovery file, and
+    // a CommandError says the failure and where the text is.
     void Run();
 
 private:
-    // On a signal that ends the editor: the unsaved text into a recovery
-    // file; gives the line that says where (or why not).
-    std::string KeepUnsavedText(int signal) noexcept;
+    // When the editor ends (`why`: the signal or the failure): the unsaved
+    // text into a recovery file; gives the line that says why and where (or
+    // why not), none when nothing was unsaved.
+    std::string KeepUnsavedText(const std::string &why) noexcept;
     void Redraw();
     void Handle(const Key &key);
     // Typing, Tab, Backspace, Delete, Enter and a paste from the terminal.
