@@ -34,37 +34,41 @@ start_editor() {
   wait_for "new file"
 }
 
+# Pastes FILE into the editor and waits until the cursor stands at AT
+# (LINE:COLUMN); sets pasted_at to when the paste was sent.
+paste_and_wait() {
+  t load-buffer -b pasted "$1"
+  pasted_at=$EPOCHREALTIME
+  t paste-buffer -p -d -b pasted -t "$session"
+  wait_for " $2 "
+}
+
+# The milliseconds from START (an $EPOCHREALTIME) until now, over N, in FORMAT.
+ms_since() { awk -v s="$1" -v e="$EPOCHREALTIME" -v n="$2" -v f="$3" 'BEGIN { printf f, (e - s) * 1000 / n }'; }
+
+# COUNT times the character CHARACTER.
+repeated() { head -c "$2" /dev/zero | tr '\0' "$1"; }
+
 # Pastes FILE; the cursor ends at LINE:COLUMN.
 paste_file() {
   local label=$1 file=$2 line=$3 column=$4
   start_editor
-  t load-buffer -b pasted "$file"
-  local start end
-  start=$EPOCHREALTIME
-  t paste-buffer -p -d -b pasted -t "$session"
-  wait_for " $line:$column "
-  end=$EPOCHREALTIME
+  paste_and_wait "$file" "$line:$column"
+  echo "$label: $(ms_since "$pasted_at" 1 %.0f) ms"
   t kill-session -t "$session"
-  awk -v label="$label" -v s="$start" -v e="$end" \
-    'BEGIN { printf "%s: %.0f ms\n", label, (e - s) * 1000 }'
 }
 
 # Types 20 characters at the end of a line LENGTH characters long.
 type_at_end() {
-  local label=$1 length=$2 keys=20
-  head -c "$length" /dev/zero | tr '\0' 'x' >"$work/line.txt"
+  local label=$1 length=$2 keys=20 start
+  repeated x "$length" >"$work/line.txt"
   start_editor
-  t load-buffer -b pasted "$work/line.txt"
-  t paste-buffer -p -d -b pasted -t "$session"
-  wait_for " 1:$((length + 1)) "
-  local start end
+  paste_and_wait "$work/line.txt" "1:$((length + 1))"
   start=$EPOCHREALTIME
-  t send-keys -t "$session" -l "$(head -c $keys /dev/zero | tr '\0' 'y')"
+  t send-keys -t "$session" -l "$(repeated y $keys)"
   wait_for " 1:$((length + 1 + keys)) "
-  end=$EPOCHREALTIME
+  echo "$label: $(ms_since "$start" $keys %.2f) ms a key ($keys keys)"
   t kill-session -t "$session"
-  awk -v label="$label" -v s="$start" -v e="$end" -v k="$keys" \
-    'BEGIN { printf "%s: %.2f ms a key (%d keys)\n", label, (e - s) * 1000 / k, k }'
 }
 
 # 1 MB of code-like lines.
@@ -76,8 +80,8 @@ while [ "$(stat -c %s "$work/code.txt")" -lt 1000000 ]; do
   done >>"$work/code.txt"
   lines=$((lines + 3000))
 done
-head -c 100000 /dev/zero | tr '\0' 'x' >"$work/long.txt"
-head -c 100 /dev/zero | tr '\0' 'x' >"$work/short.txt"
+repeated x 100000 >"$work/long.txt"
+repeated x 100 >"$work/short.txt"
 
 {
   paste_file "1 MB paste ($(stat -c %s "$work/code.txt") bytes, $lines lines)" \

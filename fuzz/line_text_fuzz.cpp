@@ -63,31 +63,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FUZZ_REQUIRE(ByteOfChar(text, index + 1) > byte);
     }
 
+    // A cell's edge and its neighbours are found by walking on from the last
+    // edge within the line found before it, whose cell is known: the walks
+    // from the line's start are those from its first point.
     const int cells = LineCells(text, tabSize);
-    int previousEdge = 0;
+    CellPoint last;    // the edge found last, and its cell
+    CellPoint before;  // the last edge within the line found before this one
     for (const int cell : Points(cells + 2)) {
         const int edge = ByteFromCell(text, cell, tabSize);
-        FUZZ_REQUIRE(edge >= previousEdge);
+        FUZZ_REQUIRE(edge >= last.byte);
+        if (edge > last.byte && last.byte <= length) before = last;
         FUZZ_REQUIRE(IsCharStart(text, edge));
         // The edge's character starts at or after the cell, the one before
         // it before the cell.
-        FUZZ_REQUIRE(CellOfByte(text, edge, tabSize) >= cell);
+        const int edgeCell = CellOfByteFrom(text, edge, tabSize, before);
+        FUZZ_REQUIRE(edgeCell >= cell);
         if (edge > 0 && edge <= length) {
-            FUZZ_REQUIRE(CellOfByte(text, PreviousCluster(text, edge), tabSize) < cell);
+            const int previous = PreviousClusterFrom(text, edge, before.byte);
+            FUZZ_REQUIRE(CellOfByteFrom(text, previous, tabSize, before) < cell);
         }
         // A column block one cell wide takes the character covering it whole.
         const ColumnSpan span = ColumnSpanOn(text, cell, cell + 1, tabSize);
-        FUZZ_REQUIRE(span.start < span.end && span.startChar < span.endChar);
-        FUZZ_REQUIRE(span.start == ByteCoveringCell(text, cell, tabSize, true));
-        FUZZ_REQUIRE(span.startChar == CharOfByte(text, span.start));
-        FUZZ_REQUIRE(span.endChar == CharOfByte(text, span.end));
-        const int covering = ByteCoveringCell(text, cell, tabSize, true);
-        FUZZ_REQUIRE(IsCharStart(text, covering));
-        previousEdge = edge;
+        FUZZ_REQUIRE(span.start < span.end);
+        FUZZ_REQUIRE(span.start == ByteCoveringCellFrom(text, cell, tabSize, true, before));
+        FUZZ_REQUIRE(IsCharStart(text, span.start));
+        last = {edge, edgeCell};
     }
-    for (int at = 0; at < length; at = NextCluster(text, at)) {
+    for (int at = 0; at < length;) {
         FUZZ_REQUIRE(IsCharStart(text, at));
-        FUZZ_REQUIRE(NextCluster(text, at) > at);
+        const int next = NextCluster(text, at);
+        FUZZ_REQUIRE(next > at);
+        at = next;
     }
     const std::string_view head = WholeCharsWithin(text, static_cast<size_t>(data[0]));
     FUZZ_REQUIRE(IsCharStart(text, static_cast<int>(head.size())));

@@ -312,5 +312,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     FUZZ_REQUIRE(!reference.Undo());
     FUZZ_REQUIRE(model.ToString() == loaded);
+    // What the input made the model take is given back before it ends: an
+    // input that ends holding more than it freed is run again by libFuzzer,
+    // looking for a leak.
+    FUZZ_REQUIRE(model.LoadBytes({}));
     return 0;
 }

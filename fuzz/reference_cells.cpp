@@ -52,11 +52,13 @@ bool IsMark(const Char &ch) { return ch.valid && ch.code >= 0x300 && text::CodeP
 }  // namespace
 
 editor::LineSelection BytesInCells(std::string_view line, int left, int right, int tabSize) {
-    // Every cluster: its bytes and the cells it is drawn on.
+    // Every cluster: its bytes and the cells it is drawn on; one list for
+    // every call, so that a selection allocates nothing.
     struct Cluster {
         int from, to, firstCell, lastCell;  // [from, to), [firstCell, lastCell)
     };
-    std::vector<Cluster> clusters;
+    static std::vector<Cluster> clusters;
+    clusters.clear();
     int cell = 0;
     size_t at = 0;
     while (at < line.size()) {

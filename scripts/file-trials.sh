@@ -104,24 +104,32 @@ for ((r = 1; r <= rounds; r++)); do
 done
 echo "concurrent: $rounds rounds of $editors editors on 5 MB: $((rounds - lost)) rounds with every edit kept, $lost with edits lost ($edits_lost of $((editors * rounds)) edits lost)"
 
-# The -i runs racing another program: counts of exit 0 and exit 2, and the
-# distinct messages of the failures.
-# Sets ok, failed and reasons.
+fresh_work() { rm -rf "$scratch/work"; mkdir "$scratch/work"; }
+
+# Runs $racing -i of line 1 of TARGET while the function WRITER runs in the
+# background, until it sees $scratch/stop; after each edit that exits 0 the
+# function AFTER_OK (if given) runs with the writer's process id. Sets ok and
+# failed (counts of exit 0 and exit 2) and reasons (the distinct messages of
+# the failures).
 race_edits() {
-  local target=$1 n
+  local target=$1 writer=$2 after_ok=${3:-} n writer_pid
   ok=0 failed=0
   : >"$scratch/race-errors"
+  "$writer" &
+  writer_pid=$!
   for ((n = 0; n < racing; n++)); do
-    if "$binary" --kind 1 --lines 1 -i "$target" 2>>"$scratch/race-errors"; then ok=$((ok + 1)); else failed=$((failed + 1)); fi
+    if "$binary" --kind 1 --lines 1 -i "$target" 2>>"$scratch/race-errors"; then
+      ok=$((ok + 1))
+      [ -z "$after_ok" ] || "$after_ok" "$writer_pid"
+    else failed=$((failed + 1)); fi
   done
+  touch "$scratch/stop"; wait "$writer_pid"; rm -f "$scratch/stop"
   reasons=$(sed "s|^quillet-edit: ||; s|$scratch/work/||g; s/[0-9]\+/N/g" "$scratch/race-errors" | sort | uniq -c | sed 's/^ *//' | paste -sd ';' -)
 }
 
 # Renamer
-rm -rf "$scratch/work"; mkdir "$scratch/work"
-echo W0 >"$scratch/work/f"
-(
-  overwritten=0 glimpsed=0
+rename_versions() {
+  local k now overwritten=0 glimpsed=0
   for ((k = 1; ; k++)); do
     [ -e "$scratch/stop" ] && break
     echo "W$k" >"$scratch/work/.next"
@@ -134,11 +142,11 @@ echo W0 >"$scratch/work/f"
     fi
   done
   echo "$k $overwritten $glimpsed" >"$scratch/renamer"
-) &
-writer=$!
+}
+fresh_work
+echo W0 >"$scratch/work/f"
 start=$(date +%s%N)
-race_edits "$scratch/work/f"
-touch "$scratch/stop"; wait "$writer"; rm -f "$scratch/stop"
+race_edits "$scratch/work/f" rename_versions
 read -r versions overwritten glimpsed <"$scratch/renamer"
 echo "renamer: $racing -i in $(( ($(date +%s%N) - start) / 1000000 )) ms against $versions renamed versions: $ok exit 0, $failed exit 2 (${reasons:-none}); versions overwritten: $overwritten; an older version seen while exchanged back: $glimpsed"
 renamer_lost=$overwritten
@@ -146,14 +154,13 @@ renamer_lost=$overwritten
 # Rewriter: versions of exactly 256 KiB, 16,384 lines "V<k> <i>" of 16
 # bytes, rewritten in place in four 64 KiB chunks through one descriptor per
 # version.
-rm -rf "$scratch/work"; mkdir "$scratch/work"
 version() { awk -v k="$1" 'BEGIN { for (i = 1; i <= 16384; i++) printf "V%04d %09d\n", k % 10000, i }'; }
-version 0 >"$scratch/work/f"
 whole() {  # one version, line 1 commented: 0
   awk 'NR == 1 { if (substr($0, 1, 2) != "//") exit 1; $0 = substr($0, 3); k = $1 }
        { if ($1 != k || $2 + 0 != NR) exit 1 } END { if (NR != 16384) exit 1 }' "$1"
 }
-(
+rewrite_versions() {
+  local k c
   for ((k = 1; ; k++)); do
     [ -e "$scratch/stop" ] && break
     version "$k" >"$scratch/next"
@@ -162,38 +169,33 @@ whole() {  # one version, line 1 commented: 0
     exec 3>&-
   done
   echo "$k" >"$scratch/rewriter"
-) &
-writer=$!
-cut=0 ok=0 failed=0
-: >"$scratch/race-errors"
-for ((n = 0; n < racing; n++)); do
-  if "$binary" --kind 1 --lines 1 -i "$scratch/work/f" 2>>"$scratch/race-errors"; then
-    ok=$((ok + 1))
-    kill -STOP "$writer" 2>/dev/null || true
-    # Only our edits comment line 1: such a file must be one whole version.
-    cp "$scratch/work/f" "$scratch/seen"
-    kill -CONT "$writer" 2>/dev/null || true
-    if [ "$(head -c 2 "$scratch/seen")" = "//" ] && ! whole "$scratch/seen"; then cut=$((cut + 1)); fi
-  else failed=$((failed + 1)); fi
-done
-reasons=$(sed "s|^quillet-edit: ||; s|$scratch/work/||g; s/[0-9]\+/N/g" "$scratch/race-errors" | sort | uniq -c | sed 's/^ *//' | paste -sd ';' -)
-touch "$scratch/stop"; wait "$writer"; rm -f "$scratch/stop"
+}
+# Only our edits comment line 1: such a file must be one whole version.
+check_published() {
+  kill -STOP "$1" 2>/dev/null || true
+  cp "$scratch/work/f" "$scratch/seen"
+  kill -CONT "$1" 2>/dev/null || true
+  if [ "$(head -c 2 "$scratch/seen")" = "//" ] && ! whole "$scratch/seen"; then cut=$((cut + 1)); fi
+}
+fresh_work
+version 0 >"$scratch/work/f"
+cut=0
+race_edits "$scratch/work/f" rewrite_versions check_published
 echo "rewriter: $racing -i against $(cat "$scratch/rewriter") versions rewritten in place: $ok exit 0, $failed exit 2 (${reasons:-none}); published cut: $cut"
 
 # Appender: one line every 0.5 ms, by name (open, append, close).
-rm -rf "$scratch/work"; mkdir "$scratch/work"
-seq 1 1000 | sed 's/^/line /' >"$scratch/work/f"
-(
+append_lines() {
+  local a
   for ((a = 1; ; a++)); do
     [ -e "$scratch/stop" ] && break
     echo "A$a" >>"$scratch/work/f"
     sleep 0.0005
   done
   echo "$((a - 1))" >"$scratch/appender"
-) &
-writer=$!
-race_edits "$scratch/work/f"
-touch "$scratch/stop"; wait "$writer"; rm -f "$scratch/stop"
+}
+fresh_work
+seq 1 1000 | sed 's/^/line /' >"$scratch/work/f"
+race_edits "$scratch/work/f" append_lines
 appended=$(cat "$scratch/appender")
 present=$(grep -c '^\(//\)*A[0-9]*$' "$scratch/work/f" || true)
 echo "appender: $racing -i against $appended lines appended: $ok exit 0, $failed exit 2 (${reasons:-none}); lines lost: $((appended - present))"

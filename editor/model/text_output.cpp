@@ -4,8 +4,7 @@
 
 namespace quillet::editor {
 
-TextOutput::TextOutput(TextSink &sink)
-    : sink_(sink), buffer_(std::make_unique_for_overwrite<char[]>(kFirstSize)) {}
+TextOutput::TextOutput(TextSink &sink) : sink_(sink) {}
 
 void TextOutput::MakeRoom(size_t size) {
     if (capacity_ == kBufferSize) {
@@ -17,13 +16,14 @@ void TextOutput::MakeRoom(size_t size) {
     grown = std::min(grown, kBufferSize);
     if (grown - used_ < size) Flush();
     auto buffer = std::make_unique_for_overwrite<char[]>(grown);
-    std::memcpy(buffer.get(), buffer_.get(), used_);
-    buffer_ = std::move(buffer);
+    std::memcpy(buffer.get(), buffer_, used_);
+    grown_ = std::move(buffer);
+    buffer_ = grown_.get();
     capacity_ = grown;
 }
 
 void TextOutput::Flush() {
-    if (used_ != 0 && !failed_ && !sink_.Write(buffer_.get(), used_)) failed_ = true;
+    if (used_ != 0 && !failed_ && !sink_.Write(buffer_, used_)) failed_ = true;
     used_ = 0;
 }
 
@@ -34,7 +34,7 @@ void TextOutput::WriteLarge(const char *data, size_t size) {
         return;
     }
     MakeRoom(size);
-    std::memcpy(buffer_.get() + used_, data, size);
+    std::memcpy(buffer_ + used_, data, size);
     used_ += size;
 }
 
@@ -42,7 +42,7 @@ void TextOutput::WriteSpaces(size_t count) {
     while (count != 0) {
         if (used_ == capacity_) MakeRoom(std::min(count, kBufferSize));
         const size_t part = std::min(count, capacity_ - used_);
-        std::memset(buffer_.get() + used_, ' ', part);
+        std::memset(buffer_ + used_, ' ', part);
         used_ += part;
         count -= part;
     }

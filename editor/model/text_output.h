@@ -1,7 +1,8 @@
 #pragma once
 // Gathers the model's small pieces (markers, edited lines) into one reused
 // buffer; long stretches of the loaded text go to the sink as they are. The
-// buffer starts small and grows as it fills, so a short text takes little.
+// buffer starts small, inside the object, and grows on the heap as it fills,
+// so a short text allocates nothing.
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -18,7 +19,7 @@ public:
 
     void Write(const char *data, size_t size) {
         if (size <= capacity_ - used_ && size < kDirectSize) {
-            std::memcpy(buffer_.get() + used_, data, size);
+            std::memcpy(buffer_ + used_, data, size);
             used_ += size;
             return;
         }
@@ -41,7 +42,9 @@ private:
     void Flush();
 
     TextSink &sink_;
-    std::unique_ptr<char[]> buffer_;
+    char first_[kFirstSize];
+    std::unique_ptr<char[]> grown_;
+    char *buffer_ = first_;
     size_t capacity_ = kFirstSize;
     size_t used_ = 0;
     bool failed_ = false;

@@ -115,38 +115,19 @@ int ByteFromCell(std::string_view text, int cell, int tabSize) {
 
 ColumnSpan ColumnSpanOn(std::string_view text, int left, int right, int tabSize) {
     const int length = Length(text);
-    if (IsPlainAscii(text)) {
-        const int padding = std::max(0, left - length);
-        return {left, right, left, right, padding};
-    }
-    int at = 0, reached = 0, chars = 0;
-    ColumnSpan span{-1, -1, -1, -1, 0};
-    WalkClusters(text, tabSize, at, reached, [&](int start, int end, int first, int cells) {
+    if (IsPlainAscii(text)) return {left, right, std::max(0, left - length)};
+    int at = 0, reached = 0;
+    ColumnSpan span{-1, -1, 0};
+    WalkClusters(text, tabSize, at, reached, [&](int start, int, int first, int cells) {
         if (first >= right) return true;
-        if (span.start < 0 && first + std::max(cells, 1) > left) {
-            span.start = start;
-            span.startChar = chars;
-        }
-        // A cluster is one character (or one byte outside UTF-8) and the
-        // marks after it, each of which starts with a lead byte.
-        ++chars;
-        for (int byte = start + 1; byte < end; ++byte) {
-            chars += (static_cast<unsigned char>(text[static_cast<size_t>(byte)]) & 0xC0) != 0x80;
-        }
+        if (span.start < 0 && first + std::max(cells, 1) > left) span.start = start;
         return false;
     });
     // The walk stopped at the first character at or past `right`, or at the end.
-    span.end = at;
-    span.endChar = chars;
-    if (at == length) {
-        const int beyond = std::max(0, right - reached);
-        span.end += beyond;
-        span.endChar += beyond;
-    }
+    span.end = at == length ? at + std::max(0, right - reached) : at;
     if (span.start < 0) {
         span.padding = std::max(0, left - reached);
         span.start = length + span.padding;
-        span.startChar = chars + span.padding;
     }
     return span;
 }

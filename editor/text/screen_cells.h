@@ -71,9 +71,6 @@ struct ColumnSpan {
     // Bytes: the span is [start, end).
     int start = 0;
     int end = 0;
-    // The same two places counted in characters, as the plug-in sees them.
-    int startChar = 0;
-    int endChar = 0;
     // Spaces to put after the line's end to reach `start` (0 unless the
     // line ends before the rectangle).
     int padding = 0;

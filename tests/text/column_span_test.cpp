@@ -17,30 +17,30 @@ struct SpanCase {
     int tabSize;
     int left;
     int right;
-    ColumnSpan span;  // bytes start, end; characters start, end; padding
+    ColumnSpan span;  // bytes start, end; padding
 };
 
 // 日 and 本 take two cells and three bytes each.
 const SpanCase kSpanCases[] = {
-    {"AsciiInside", "abcdef", 8, 2, 4, {2, 4, 2, 4, 0}},
-    {"AsciiRunsPastEnd", "abcdef", 8, 5, 8, {5, 8, 5, 8, 0}},
-    {"AsciiEndsBeforeLeft", "x", 8, 3, 5, {3, 5, 3, 5, 2}},
-    {"EmptyLine", "", 8, 3, 4, {3, 4, 3, 4, 3}},
-    {"TabUnderBothEdges", "\tb", 8, 2, 4, {0, 1, 0, 1, 0}},
-    {"TabUnderLeftEdge", "\tb", 8, 4, 9, {0, 2, 0, 2, 0}},
-    {"AfterTab", "\tb", 8, 8, 9, {1, 2, 1, 2, 0}},
-    {"TabLineEndsBeforeLeft", "\tb", 8, 10, 12, {3, 5, 3, 5, 1}},
-    {"TabSizeFour", "a\tb", 4, 2, 3, {1, 2, 1, 2, 0}},
-    {"TabSizeFourNextStop", "a\tb", 4, 3, 5, {1, 3, 1, 3, 0}},
-    {"WideUnderRightEdge", "\xe6\x97\xa5\xe6\x9c\xac", 8, 1, 2, {0, 3, 0, 1, 0}},
-    {"WideUnderBothEdges", "\xe6\x97\xa5\xe6\x9c\xac", 8, 1, 3, {0, 6, 0, 2, 0}},
-    {"WideSecondWhole", "\xe6\x97\xa5\xe6\x9c\xac", 8, 2, 3, {3, 6, 1, 2, 0}},
-    {"WideRunsPastEnd", "\xe6\x97\xa5\xe6\x9c\xac", 8, 3, 6, {3, 8, 1, 4, 0}},
-    {"WideEndsBeforeLeft", "\xe6\x97\xa5\xe6\x9c\xac", 8, 5, 6, {7, 8, 3, 4, 1}},
-    {"MarkGoesWithItsLetter", "e\xcc\x81x", 8, 0, 1, {0, 3, 0, 2, 0}},
-    {"AfterMark", "e\xcc\x81x", 8, 1, 2, {3, 4, 2, 3, 0}},
-    {"ControlSecondCell", "a\x01" "b", 8, 2, 3, {1, 2, 1, 2, 0}},
-    {"InvalidByte", "\xff" "a", 8, 0, 1, {0, 1, 0, 1, 0}},
+    {"AsciiInside", "abcdef", 8, 2, 4, {2, 4, 0}},
+    {"AsciiRunsPastEnd", "abcdef", 8, 5, 8, {5, 8, 0}},
+    {"AsciiEndsBeforeLeft", "x", 8, 3, 5, {3, 5, 2}},
+    {"EmptyLine", "", 8, 3, 4, {3, 4, 3}},
+    {"TabUnderBothEdges", "\tb", 8, 2, 4, {0, 1, 0}},
+    {"TabUnderLeftEdge", "\tb", 8, 4, 9, {0, 2, 0}},
+    {"AfterTab", "\tb", 8, 8, 9, {1, 2, 0}},
+    {"TabLineEndsBeforeLeft", "\tb", 8, 10, 12, {3, 5, 1}},
+    {"TabSizeFour", "a\tb", 4, 2, 3, {1, 2, 0}},
+    {"TabSizeFourNextStop", "a\tb", 4, 3, 5, {1, 3, 0}},
+    {"WideUnderRightEdge", "\xe6\x97\xa5\xe6\x9c\xac", 8, 1, 2, {0, 3, 0}},
+    {"WideUnderBothEdges", "\xe6\x97\xa5\xe6\x9c\xac", 8, 1, 3, {0, 6, 0}},
+    {"WideSecondWhole", "\xe6\x97\xa5\xe6\x9c\xac", 8, 2, 3, {3, 6, 0}},
+    {"WideRunsPastEnd", "\xe6\x97\xa5\xe6\x9c\xac", 8, 3, 6, {3, 8, 0}},
+    {"WideEndsBeforeLeft", "\xe6\x97\xa5\xe6\x9c\xac", 8, 5, 6, {7, 8, 1}},
+    {"MarkGoesWithItsLetter", "e\xcc\x81x", 8, 0, 1, {0, 3, 0}},
+    {"AfterMark", "e\xcc\x81x", 8, 1, 2, {3, 4, 0}},
+    {"ControlSecondCell", "a\x01" "b", 8, 2, 3, {1, 2, 0}},
+    {"InvalidByte", "\xff" "a", 8, 0, 1, {0, 1, 0}},
 };
 
 class ColumnSpans : public ::testing::TestWithParam<SpanCase> {};
@@ -53,17 +53,14 @@ TEST_P(ColumnSpans, TakeEveryCharacterTheRectangleCovers) {
 INSTANTIATE_TEST_SUITE_P(Table, ColumnSpans, ::testing::ValuesIn(kSpanCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// The line drawn cell by cell: for each cell, the byte and character of the
-// cluster drawn there, or -1 past the end.
+// The line drawn cell by cell: for each cell, the first byte of the cluster
+// drawn there.
 struct Picture {
     std::vector<int> byteOfCell;
-    std::vector<int> charOfCell;
-    std::vector<int> charOfByte;  // one more entry for the end
 };
 
 Picture Draw(const std::string &line, int tabSize) {
     Picture picture;
-    int chars = 0;
     for (int at = 0; at < static_cast<int>(line.size());) {
         const int next = NextCluster(line, at);
         const int first = CellOfByte(line, at, tabSize);
@@ -71,19 +68,10 @@ Picture Draw(const std::string &line, int tabSize) {
                                                              : LineCells(line, tabSize);
         // A mark alone at a line's start still stands on a cell.
         for (int cell = first; cell < std::max(last, first + 1); ++cell) {
-            if (cell >= static_cast<int>(picture.byteOfCell.size())) {
-                picture.byteOfCell.push_back(at);
-                picture.charOfCell.push_back(chars);
-            }
-        }
-        for (int b = at; b < next; ++b) picture.charOfByte.push_back(chars);
-        // A character starts at every byte that does not continue one.
-        for (int b = at; b < next; ++b) {
-            chars += (static_cast<unsigned char>(line[static_cast<size_t>(b)]) & 0xC0) != 0x80;
+            if (cell >= static_cast<int>(picture.byteOfCell.size())) picture.byteOfCell.push_back(at);
         }
         at = next;
     }
-    picture.charOfByte.push_back(chars);
     return picture;
 }
 
@@ -99,7 +87,6 @@ TEST(ColumnSpans, MatchTheLineDrawnCellByCell) {
             const Picture picture = Draw(line, tabSize);
             const int cells = static_cast<int>(picture.byteOfCell.size());
             const int length = static_cast<int>(line.size());
-            const int charCount = picture.charOfByte.back();
             for (int left = 0; left < cells + 3; ++left) {
                 for (int right = left + 1; right < cells + 5; ++right) {
                     // The first cell of the rectangle on the line, and the
@@ -107,11 +94,9 @@ TEST(ColumnSpans, MatchTheLineDrawnCellByCell) {
                     ColumnSpan expected;
                     if (left < cells) {
                         expected.start = picture.byteOfCell[static_cast<size_t>(left)];
-                        expected.startChar = picture.charOfCell[static_cast<size_t>(left)];
                     } else {
                         expected.padding = left - cells;
                         expected.start = length + expected.padding;
-                        expected.startChar = charCount + expected.padding;
                     }
                     if (right < cells) {
                         int after = right;
@@ -122,10 +107,8 @@ TEST(ColumnSpans, MatchTheLineDrawnCellByCell) {
                         }
                         expected.end = after < cells ? picture.byteOfCell[static_cast<size_t>(after)]
                                                      : length;
-                        expected.endChar = picture.charOfByte[static_cast<size_t>(expected.end)];
                     } else {
                         expected.end = length + (right - cells);
-                        expected.endChar = charCount + (right - cells);
                     }
                     EXPECT_EQ(ColumnSpanOn(line, left, right, tabSize), expected)
                         << '"' << line << "\" tab " << tabSize << " [" << left << ", " << right

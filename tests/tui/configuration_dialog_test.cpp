@@ -63,7 +63,8 @@ TEST_F(ConfigurationDialog, AFieldTakesNoCharacterPastTheMarkersRoom) {
     terminal->WaitFor("1. begin: aaaaaaaaab ");
     terminal->Keys({"M-o"});
     terminal->WaitFor("Quillet Configuration", false);
-    EXPECT_EQ(ListedKinds(), "1. " + filler + "b ... \n2. /* ... */\n3. # ... \n4. <!-- ... -->\n");
+    const std::string stored = "1. " + filler + "b ... \n2. /* ... */\n3. # ... \n4. <!-- ... -->\n";
+    EXPECT_EQ(ListedKindsOnceThey(stored), stored);
 }
 
 TEST_F(ConfigurationDialog, EscCancelsAndStoresNothing) {

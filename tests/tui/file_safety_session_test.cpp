@@ -120,7 +120,10 @@ TEST_F(TerminalEditor, ALinkPlantedInTheFilesPlaceIsNotWrittenThrough) {
     std::filesystem::rename(file, file + ".old");
     std::filesystem::create_symlink(victim, file);
     terminal->Keys({"F2"});
-    terminal->WaitFor("sample.c is now a link to " + victim + ": save the text under another name");
+    // The message line is as wide as the terminal (100): a message too long
+    // for it, as under a long TMPDIR, ends in "..." where it is cut.
+    const std::string said = "sample.c is now a link to " + victim + ": save the text under another name";
+    terminal->WaitFor(said.size() <= 100 ? said : said.substr(0, 97) + "...");
     terminal->WaitFor("Save the text as");
     terminal->Keys({"Escape"});
     terminal->WaitFor("not saved");

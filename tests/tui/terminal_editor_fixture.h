@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -28,6 +31,22 @@ protected:
     void SetUp() override {
         if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
         file = folder.Write("sample.c", ReadBytes(QUILLET_SAMPLE_PATH));
+    }
+    // Ending the session hangs up the editor, which then keeps unsaved text
+    // in NAME.save beside the file: the folder goes only once it has ended.
+    void TearDown() override {
+        if (!terminal) return;
+        const std::string editor = EditorProcess();
+        terminal.reset();
+        if (editor.empty()) return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string stat = ProcFile(editor + "/stat");
+            const size_t state = stat.rfind(") ");
+            if (state == std::string::npos || stat.compare(state + 2, 1, "Z") == 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ADD_FAILURE() << "the editor (process " << editor << ") outlived its terminal by 10 s";
     }
 
     // Starts the editor with these arguments (the file by default); or
@@ -54,12 +73,28 @@ protected:
         return terminal->WaitFor("<!-- ... -->");
     }
 
-    // Sends `signal` to the editor (the child of the pane's shell).
+    // The process id of the editor (the child of the pane's shell), or
+    // nothing once the shell has none.
+    std::string EditorProcess() const {
+        std::string shell;
+        try {
+            shell = terminal->PaneValue("#{pane_pid}");
+        } catch (const std::runtime_error &) {
+            return {};  // the session has ended
+        }
+        const std::string children = ProcFile(shell + "/task/" + shell + "/children");
+        return children.substr(0, children.find(' '));
+    }
+    // A file under /proc, or nothing once the process is gone.
+    static std::string ProcFile(const std::string &name) {
+        std::ifstream in("/proc/" + name);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // Sends `signal` to the editor.
     void SendSignal(int signal) const {
-        const std::string shell = terminal->PaneValue("#{pane_pid}");
-        const std::string children = ReadBytes("/proc/" + shell + "/task/" + shell + "/children");
-        ASSERT_FALSE(children.empty()) << "the editor is not running";
-        ASSERT_EQ(kill(std::stoi(children), signal), 0);
+        const std::string editor = EditorProcess();
+        ASSERT_FALSE(editor.empty()) << "the editor is not running";
+        ASSERT_EQ(kill(std::stoi(editor), signal), 0);
     }
 
     std::string registry() const { return (folder.path() / "registry.reg").string(); }
