@@ -7,7 +7,14 @@
 namespace quillet::hosting {
 namespace {
 
-constexpr size_t kRecordFieldRoom = kDialogItemDataSize - 1;
+// A record's text, which need not end in a NUL inside its array.
+std::string_view RecordText(const FarMenuItemEx &record) {
+    return {record.Text, strnlen(record.Text, sizeof record.Text)};
+}
+
+std::string_view RecordText(const FarDialogItem &record) {
+    return {record.Data, strnlen(record.Data, sizeof record.Data)};
+}
 
 std::optional<DialogItemKind> KindOf(const FarDialogItem &record) {
     switch (record.Type) {
@@ -37,14 +44,6 @@ DialogItem ItemOf(const FarDialogItem &record, DialogItemKind kind) {
 
 }  // namespace
 
-std::string_view RecordText(const FarMenuItemEx &record) {
-    return {record.Text, strnlen(record.Text, sizeof record.Text)};
-}
-
-std::string_view RecordText(const FarDialogItem &record) {
-    return {record.Data, strnlen(record.Data, sizeof record.Data)};
-}
-
 MenuRequest MenuFromRecords(std::span<const FarMenuItemEx> records, uint32_t flags) {
     MenuRequest request;
     request.wraps = (flags & FMENU_WRAPMODE) != 0;
@@ -60,7 +59,7 @@ RecordedDialog DialogFromRecords(std::span<const FarDialogItem> records, const D
     dialog.request.y1 = place.y1;
     dialog.request.x2 = place.x2;
     dialog.request.y2 = place.y2;
-    dialog.request.fieldRoom = std::min(fieldRoom, kRecordFieldRoom);
+    dialog.request.fieldRoom = std::min(fieldRoom, kWholeField);
     for (size_t index = 0; index < records.size(); ++index) {
         const std::optional<DialogItemKind> kind = KindOf(records[index]);
         if (!kind) continue;
