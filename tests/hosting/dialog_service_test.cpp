@@ -51,7 +51,7 @@ class DialogServiceTest : public ::testing::Test {
 protected:
     DialogServiceTest() {
         setenv("QUILLET_REGISTRY", (folder_.path() / "registry.reg").c_str(), 1);
-        host_.emplace(PLUGIN_PATH, app::kMarkerBytes);
+        host_.emplace(PLUGIN_PATH, app::kMarkerRoom);
     }
 
     // The markers the configuration dialog shows now.
