@@ -76,8 +76,12 @@ int WriteBackDialog(const RecordedDialog &dialog, int closedBy, std::span<FarDia
         if (items[i].kind != DialogItemKind::Edit) continue;
         const FarDialogItem &record = records[dialog.recordOf[i]];
         if (items[i].text == RecordText(record)) continue;
+        if (items[i].text.find('\0') != std::string::npos) {
+            throw FieldRefused("dialog item " + std::to_string(dialog.recordOf[i]) +
+                               ": a text holding a NUL byte would end there in its field");
+        }
         if (items[i].text.size() > dialog.request.fieldRoom) {
-            throw FieldTooLong("dialog item " + std::to_string(dialog.recordOf[i]) +
+            throw FieldRefused("dialog item " + std::to_string(dialog.recordOf[i]) +
                                ": a text of " + std::to_string(items[i].text.size()) +
                                " bytes does not fit the " +
                                std::to_string(dialog.request.fieldRoom) + " bytes its field takes");

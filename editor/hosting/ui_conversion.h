@@ -13,10 +13,11 @@
 
 namespace quillet::hosting {
 
-// A field's text that its record cannot take whole.
-class FieldTooLong : public std::runtime_error {
+// A field's text that its record cannot take whole: longer than the
+// field's room, or holding a NUL, where the plug-in would take it as ended.
+class FieldRefused : public std::runtime_error {
 public:
-    explicit FieldTooLong(const std::string &message) : std::runtime_error(message) {}
+    explicit FieldRefused(const std::string &message) : std::runtime_error(message) {}
 };
 
 // One model item per record; the menu's wrap flag kept.
@@ -42,8 +43,8 @@ RecordedDialog DialogFromRecords(std::span<const FarDialogItem> records, const D
 
 // Writes every edit field's text that the UI changed into its record, and
 // gives the record index of the item that closed the dialog (-1 when none
-// did). Throws FieldTooLong, writing nothing, when a changed text is longer
-// than the field's room: it is never cut.
+// did). Throws FieldRefused, writing nothing, when a changed text is longer
+// than the field's room or holds a NUL: it is never cut.
 int WriteBackDialog(const RecordedDialog &dialog, int closedBy, std::span<FarDialogItem> records);
 
 }  // namespace quillet::hosting

@@ -117,7 +117,7 @@ TEST_F(DialogServiceTest, ATextPastTheFieldsRoomIsRefusedAndNothingStored) {
             request.items[Field(3)].text = text;
             return kOk;
         };
-        EXPECT_THROW(host_->Configure(ui, 0), hosting::FieldTooLong) << text;
+        EXPECT_THROW(host_->Configure(ui, 0), hosting::FieldRefused) << text;
         EXPECT_EQ(ShownMarkers(),
                   (std::vector<std::string>{"//", "", "/*", "*/", "#", "", "<!--", "-->"}));
     }
