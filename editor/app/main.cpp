@@ -50,7 +50,7 @@ int Run(const std::vector<std::string> &arguments) {
         throw CommandError("the editor needs a file to open, not standard input");
     }
 
-    BatchedSettingsHost host(LocatePlugin(options.plugin), kMarkerBytes);
+    BatchedSettingsHost host(LocatePlugin(options.plugin), kMarkerRoom);
     if (options.configure && !answered) return RunConfigurationDialog(host);
     if (opensEditor) {
         return RunEditor(host, options.files.front(),

@@ -17,10 +17,8 @@ PluginCallScope::PluginCallScope(EditorCommands &editor, HostUi *ui, size_t fiel
 
 PluginCallScope::PluginCallScope(HostUi &ui, size_t fieldRoom) { Enter(&ui, nullptr, fieldRoom); }
 
-// A room past what Data holds with its NUL would let a field overrun it.
 void PluginCallScope::Enter(HostUi *ui, EditorCommands *editor, size_t fieldRoom) {
-    const size_t room = fieldRoom < kWholeField ? fieldRoom : kWholeField;
-    previous_ = std::exchange(current_, State{ui, editor, room, nullptr});
+    previous_ = std::exchange(current_, State{ui, editor, fieldRoom, nullptr});
 }
 
 PluginCallScope::~PluginCallScope() { current_ = std::move(previous_); }

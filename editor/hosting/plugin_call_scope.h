@@ -9,16 +9,13 @@
 
 #include "editor/hosting/editor_service.h"
 #include "editor/hosting/host_ui.h"
+#include "editor/hosting/ui_conversion.h"
 #include "editor/model/editor_model.h"
-#include "host/dialog_records.h"
 
 namespace quillet::hosting {
 
 class PluginCallScope {
 public:
-    // What an edit field's Data holds less its NUL.
-    static constexpr size_t kWholeField = kDialogItemDataSize - 1;
-
     // A call in the editor over `model`, or over other editor commands; the
     // UI answers Menu and Dialog (none: they are left, as if cancelled), its
     // dialogs' fields taking at most `fieldRoom` bytes.

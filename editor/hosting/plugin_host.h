@@ -39,7 +39,7 @@ public:
     // what an item's Data holds less its NUL), so that the UI lets no longer
     // text reach it, where it would be cut, perhaps inside a character.
     explicit PluginHost(const std::string &modulePath,
-                        size_t fieldRoom = PluginCallScope::kWholeField);
+                        size_t fieldRoom = kWholeField);
     PluginHost(const PluginHost &) = delete;
     PluginHost &operator=(const PluginHost &) = delete;
 

@@ -7,7 +7,14 @@
 namespace quillet::hosting {
 namespace {
 
-constexpr size_t kRecordFieldRoom = kDialogItemDataSize - 1;
+// A record's text, which need not end in a NUL inside its array.
+std::string_view RecordText(const FarMenuItemEx &record) {
+    return {record.Text, strnlen(record.Text, sizeof record.Text)};
+}
+
+std::string_view RecordText(const FarDialogItem &record) {
+    return {record.Data, strnlen(record.Data, sizeof record.Data)};
+}
 
 std::optional<DialogItemKind> KindOf(const FarDialogItem &record) {
     switch (record.Type) {
@@ -37,14 +44,6 @@ DialogItem ItemOf(const FarDialogItem &record, DialogItemKind kind) {
 
 }  // namespace
 
-std::string_view RecordText(const FarMenuItemEx &record) {
-    return {record.Text, strnlen(record.Text, sizeof record.Text)};
-}
-
-std::string_view RecordText(const FarDialogItem &record) {
-    return {record.Data, strnlen(record.Data, sizeof record.Data)};
-}
-
 MenuRequest MenuFromRecords(std::span<const FarMenuItemEx> records, uint32_t flags) {
     MenuRequest request;
     request.wraps = (flags & FMENU_WRAPMODE) != 0;
@@ -60,7 +59,7 @@ RecordedDialog DialogFromRecords(std::span<const FarDialogItem> records, const D
     dialog.request.y1 = place.y1;
     dialog.request.x2 = place.x2;
     dialog.request.y2 = place.y2;
-    dialog.request.fieldRoom = std::min(fieldRoom, kRecordFieldRoom);
+    dialog.request.fieldRoom = std::min(fieldRoom, kWholeField);
     for (size_t index = 0; index < records.size(); ++index) {
         const std::optional<DialogItemKind> kind = KindOf(records[index]);
         if (!kind) continue;
@@ -77,8 +76,12 @@ int WriteBackDialog(const RecordedDialog &dialog, int closedBy, std::span<FarDia
         if (items[i].kind != DialogItemKind::Edit) continue;
         const FarDialogItem &record = records[dialog.recordOf[i]];
         if (items[i].text == RecordText(record)) continue;
+        if (items[i].text.find('\0') != std::string::npos) {
+            throw FieldRefused("dialog item " + std::to_string(dialog.recordOf[i]) +
+                               ": a text holding a NUL byte would end there in its field");
+        }
         if (items[i].text.size() > dialog.request.fieldRoom) {
-            throw FieldTooLong("dialog item " + std::to_string(dialog.recordOf[i]) +
+            throw FieldRefused("dialog item " + std::to_string(dialog.recordOf[i]) +
                                ": a text of " + std::to_string(items[i].text.size()) +
                                " bytes does not fit the " +
                                std::to_string(dialog.request.fieldRoom) + " bytes its field takes");

@@ -5,7 +5,6 @@
 #include <span>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "editor/hosting/ui_model.h"
@@ -14,18 +13,18 @@
 
 namespace quillet::hosting {
 
-// A field's text that its record cannot take whole.
-class FieldTooLong : public std::runtime_error {
+// A field's text that its record cannot take whole: longer than the
+// field's room, or holding a NUL, where the plug-in would take it as ended.
+class FieldRefused : public std::runtime_error {
 public:
-    explicit FieldTooLong(const std::string &message) : std::runtime_error(message) {}
+    explicit FieldRefused(const std::string &message) : std::runtime_error(message) {}
 };
-
-// A record's text, which need not end in a NUL inside its array.
-std::string_view RecordText(const FarMenuItemEx &record);
-std::string_view RecordText(const FarDialogItem &record);
 
 // One model item per record; the menu's wrap flag kept.
 MenuRequest MenuFromRecords(std::span<const FarMenuItemEx> records, uint32_t flags);
+
+// The most an edit field's record takes: its Data less the NUL.
+constexpr size_t kWholeField = kDialogItemDataSize - 1;
 
 struct DialogPlace {
     int x1 = -1, y1 = -1, x2 = 0, y2 = 0;
@@ -38,15 +37,14 @@ struct RecordedDialog {
     std::vector<size_t> recordOf;
 };
 
-// `fieldRoom` is the most bytes a field may take; it is held to what an
-// item's Data takes less its NUL.
+// `fieldRoom` is the most bytes a field may take, held to kWholeField.
 RecordedDialog DialogFromRecords(std::span<const FarDialogItem> records, const DialogPlace &place,
                                  size_t fieldRoom);
 
 // Writes every edit field's text that the UI changed into its record, and
 // gives the record index of the item that closed the dialog (-1 when none
-// did). Throws FieldTooLong, writing nothing, when a changed text is longer
-// than the field's room: it is never cut.
+// did). Throws FieldRefused, writing nothing, when a changed text is longer
+// than the field's room or holds a NUL: it is never cut.
 int WriteBackDialog(const RecordedDialog &dialog, int closedBy, std::span<FarDialogItem> records);
 
 }  // namespace quillet::hosting

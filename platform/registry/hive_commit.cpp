@@ -7,8 +7,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "platform/inode_flags.h"
 #include "platform/posix/durable_replace.h"
+#include "platform/posix/inode_flags.h"
 #include "platform/posix/system_calls.h"
 #include "platform/posix/unique_fd.h"
 #include "platform/registry/hive_lock.h"
@@ -18,6 +18,8 @@ namespace {
 
 using quillet::posix::Calls;
 using quillet::posix::DurableReplace;
+using quillet::posix::kInodeFlagCount;
+using quillet::posix::KeepInodeFlags;
 using quillet::posix::SystemCalls;
 using quillet::posix::UniqueFd;
 

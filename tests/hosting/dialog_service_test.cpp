@@ -51,7 +51,7 @@ class DialogServiceTest : public ::testing::Test {
 protected:
     DialogServiceTest() {
         setenv("QUILLET_REGISTRY", (folder_.path() / "registry.reg").c_str(), 1);
-        host_.emplace(PLUGIN_PATH, app::kMarkerBytes);
+        host_.emplace(PLUGIN_PATH, app::kMarkerRoom);
     }
 
     // The markers the configuration dialog shows now.
@@ -117,7 +117,7 @@ TEST_F(DialogServiceTest, ATextPastTheFieldsRoomIsRefusedAndNothingStored) {
             request.items[Field(3)].text = text;
             return kOk;
         };
-        EXPECT_THROW(host_->Configure(ui, 0), hosting::FieldTooLong) << text;
+        EXPECT_THROW(host_->Configure(ui, 0), hosting::FieldRefused) << text;
         EXPECT_EQ(ShownMarkers(),
                   (std::vector<std::string>{"//", "", "/*", "*/", "#", "", "<!--", "-->"}));
     }

@@ -116,6 +116,31 @@ TEST_F(PluginCall, AFailureInAServiceComesOutAfterThePluginReturnedAndOnlyOnce) 
     EXPECT_EQ(ui.rooms.size(), 2u);
 }
 
+TEST_F(PluginCall, ACallThatFailsInsideAnotherGivesTheOuterCallItsScopeBack) {
+    editor::EditorModel outerModel;
+    ASSERT_TRUE(outerModel.LoadBytes("one\ntwo\nthree\n"));
+    hosting::PluginHost host(PLUGIN_PATH, 23);
+    WatchingUi outerUi;
+    hosting::PluginCallScope outer(outerModel, &outerUi, 7);
+    const auto outerFailure = std::make_exception_ptr(std::runtime_error("the outer call's"));
+    hosting::PluginCallScope::KeepServiceFailure(outerFailure);
+
+    WatchingUi innerUi;
+    innerUi.failure = "the inner call's";
+    EXPECT_THROW(host.Configure(innerUi, 0), std::runtime_error);
+    EXPECT_EQ(innerUi.rooms, std::vector<size_t>{23});
+
+    EXPECT_EQ(hosting::PluginCallScope::Ui(), &outerUi);
+    EXPECT_EQ(hosting::PluginCallScope::FieldRoom(), 7u);
+    EXPECT_EQ(EditorLines(), 4);  // three lines and the empty one after the last break
+    try {
+        outer.RaiseServiceFailure();
+        ADD_FAILURE() << "the outer call's failure was lost";
+    } catch (const std::runtime_error &failure) {
+        EXPECT_STREQ(failure.what(), "the outer call's");
+    }
+}
+
 TEST_F(PluginCall, AFailureLeftInAScopeIsNotTheNextScopes) {
     editor::EditorModel model;
     {

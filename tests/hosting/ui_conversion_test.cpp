@@ -97,9 +97,9 @@ TEST(WriteBackDialog, AnIndexNoItemHasClosesNothing) {
         EXPECT_EQ(WriteBackDialog(dialog, closedBy, records), -1) << closedBy;
 }
 
-// A text past the room is refused whole, wherever it would be cut, and no
-// field is written, not even one that fits.
-TEST(WriteBackDialog, RefusesATextPastTheFieldsRoomAndWritesNothing) {
+// A text past the room, or one a NUL would end early, is refused whole,
+// and no field is written, not even one that fits.
+TEST(WriteBackDialog, RefusesATextPastTheFieldsRoomOrHoldingANulAndWritesNothing) {
     struct Case {
         size_t room;
         std::string text;
@@ -114,6 +114,8 @@ TEST(WriteBackDialog, RefusesATextPastTheFieldsRoomAndWritesNothing) {
         {3, "\xF0\x9F\x99\x82", false},
         {600, std::string(511, 'y'), true},
         {600, std::string(512, 'y'), false},  // the room is at most Data's
+        {10, std::string("ab\0cd", 5), false},
+        {10, std::string("\0", 1), false},
     };
     for (const Case &c : cases) {
         std::vector<FarDialogItem> records = {Record(DI_EDIT, 0, 0, 10, "a"),
@@ -127,7 +129,7 @@ TEST(WriteBackDialog, RefusesATextPastTheFieldsRoomAndWritesNothing) {
             EXPECT_STREQ(records[0].Data, "z");
             EXPECT_EQ(records[1].Data, c.text);
         } else {
-            EXPECT_THROW(WriteBackDialog(dialog, 2, records), FieldTooLong) << c.text.size();
+            EXPECT_THROW(WriteBackDialog(dialog, 2, records), FieldRefused) << c.text.size();
             EXPECT_STREQ(records[0].Data, "a");
             EXPECT_STREQ(records[1].Data, "b");
         }

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -26,8 +27,10 @@
 #include "editor/app/io/file_replacement.h"
 #include "editor/app/io/in_place.h"
 #include "editor/app/io/opened_file.h"
+#include "platform/posix/system_calls.h"
 #include "tests/cli/scratch_folder.h"
 #include "tests/io/faulty_file_ops.h"
+#include "tests/support/durability_steps.h"
 
 namespace {
 
@@ -217,6 +220,41 @@ TEST(FileLayer, WithoutUnnamedFilesAFailedReplacementRemovesItsTemporaryFile) {
     ClearFaults();
     EXPECT_EQ(ReadBytes(file), "new\n");
     EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"text"});
+}
+
+// An edit, a new file, and an edit where the new file cannot be made without
+// a name, each reach the disk before they take their name, and the folder
+// after, so that a crash leaves the old text or the new one.
+TEST(FileLayer, TheNewFileIsSyncedBeforeItsNameAndTheFolderAfter) {
+    ScratchFolder folder;
+    const std::string file = folder.Write("text", "old\n");
+    const std::string fresh = (folder.path() / "fresh").string();
+    struct Case {
+        const char *name;
+        bool withoutUnnamedFiles;
+        std::function<void()> save;
+    };
+    const auto editTo = [&](const std::string &text) {
+        EditInPlace(file, [&](const OpenedFile &, quillet::editor::ByteBuffer) { return Writes(text); });
+    };
+    const Case kCases[] = {
+        {"an edit", false, [&] { editTo("one\n"); }},
+        {"a new file", false, [&] { ReplaceContent(OpenFolderFor(fresh), Writes("new\n")); }},
+        {"an edit with a named temporary file", true, [&] { editTo("two\n"); }},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (c.withoutUnnamedFiles) InjectFaults({{FileCall::OpenAt, 3, EOPNOTSUPP}});
+        const quillet::posix::SystemCalls calls = RecordingDurability(quillet::posix::Calls());
+        ForgetDurabilitySteps();
+        quillet::posix::UseSystemCalls(&calls);
+        c.save();
+        ClearFaults();
+        EXPECT_EQ(DurabilitySteps(), (std::vector<std::string>{"file synced", "named", "folder synced"}));
+    }
+    EXPECT_EQ(ReadBytes(file), "two\n");
+    EXPECT_EQ(ReadBytes(fresh), "new\n");
+    EXPECT_EQ(Entries(folder.path()), (std::vector<std::string>{"fresh", "text"}));
 }
 
 // A folder this user may not write to is named as the problem, for a file

@@ -1,6 +1,7 @@
 // The file stays the user's: a commit keeps the hive's owner, group and
 // mode, keeps a link in the hive's place and replaces what it leads to, and
-// in a folder others can write trusts no name it did not make.
+// in a folder others can write trusts no name it did not make; the new hive
+// is on disk before it takes the name, and the folder after.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -10,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/system_calls.h"
 #include "platform/registry/hive_failure.h"
 #include "platform/registry/registry_host.h"
+#include "tests/support/durability_steps.h"
 #include "tests/registry/registry_test_support.h"
 
 namespace registry_test {
@@ -42,6 +45,24 @@ protected:
                                                                                 : kHiveNoFailure;
     }
 };
+
+// The first hive and each one after reach the disk before they take the
+// hive's name, and the folder after, so that a crash leaves the old hive or
+// the new one.
+TEST_F(CommitCareTest, TheNewHiveIsSyncedBeforeItsNameAndTheFolderAfter) {
+    const quillet::posix::SystemCalls calls =
+        quillet::testing::RecordingDurability(quillet::posix::RealSystemCalls());
+    quillet::posix::UseSystemCalls(&calls);
+    for (const char *text : {"first", "second"}) {
+        SCOPED_TRACE(text);
+        quillet::testing::ForgetDurabilitySteps();
+        EXPECT_TRUE(Save(text));
+        EXPECT_EQ(quillet::testing::DurabilitySteps(),
+                  (std::vector<std::string>{"file synced", "named", "folder synced"}));
+    }
+    quillet::posix::UseSystemCalls(nullptr);
+    EXPECT_EQ(ReadValues()[0], "second");
+}
 
 TEST_F(CommitCareTest, TheHiveKeepsItsOwnerGroupAndMode) {
     ASSERT_TRUE(Save("first"));

@@ -43,10 +43,10 @@ MarkerSetting ParseSetting(std::string_view text) {
     }
     // The plug-in keeps so many bytes of a marker: a longer one would be cut,
     // perhaps inside a character.
-    if (setting.text.size() > kMarkerBytes) {
+    if (setting.text.size() > kMarkerRoom) {
         throw CommandError(name + ": the marker is " +
                            std::to_string(setting.text.size()) + " bytes long; at most " +
-                           std::to_string(kMarkerBytes) + " fit");
+                           std::to_string(kMarkerRoom) + " fit");
     }
     return setting;
 }

@@ -14,8 +14,8 @@
 #include <set>
 
 #include "editor/app/command_error.h"
-#include "platform/inode_flags.h"
 #include "platform/posix/durable_replace.h"
+#include "platform/posix/inode_flags.h"
 #include "platform/posix/system_calls.h"
 #include "platform/posix/unique_fd.h"
 
@@ -276,8 +276,8 @@ void CopyXattrs(int from, int to, const std::string &shownName) {
 
 // The inode flags of `from` onto `to`; those that do not take are warned of.
 void KeepInodeFlagsOf(int from, int to, const std::string &shownName, std::vector<std::string> &warnings) {
-    char lost[kInodeFlagCount + 1];
-    KeepInodeFlags(from, to, lost);
+    char lost[posix::kInodeFlagCount + 1];
+    posix::KeepInodeFlags(from, to, lost);
     if (lost[0] != '\0') {
         warnings.push_back("the attributes +" + std::string(lost) + " (chattr) of " + shownName + " could not be kept");
     }

@@ -8,6 +8,6 @@
 
 namespace quillet::app {
 
-constexpr size_t kMarkerBytes = kMarkerSize - 1;
+constexpr size_t kMarkerRoom = kMarkerSize - 1;
 
 }  // namespace quillet::app

@@ -17,7 +17,7 @@ public:
     // Loads the module and hands it the startup record (hosting::HostingError);
     // `fieldRoom` as hosting::PluginHost takes it.
     explicit BatchedSettingsHost(const std::string &modulePath,
-                                 size_t fieldRoom = hosting::PluginCallScope::kWholeField)
+                                 size_t fieldRoom = hosting::kWholeField)
         : host_(modulePath, fieldRoom) {}
 
     hosting::PluginMenus Menus() const { return host_.Menus(); }

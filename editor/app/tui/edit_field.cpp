@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "editor/app/tui/glyphs.h"
-#include "editor/text/utf8_chars.h"
 
 namespace quillet::app::tui {
 
 EditField::EditField(std::string_view text, int width, size_t maxBytes)
-    : text_(text::WholeCharsWithin(text, maxBytes)), width_(std::max(1, width)), maxBytes_(maxBytes) {
+    : text_(text), width_(std::max(1, width)), maxBytes_(maxBytes) {
     End();
 }
 

@@ -10,8 +10,9 @@ namespace quillet::app::tui {
 
 class EditField {
 public:
-    // maxBytes: the most the field may hold; a longer text is cut between
-    // characters, and typing that would not fit types nothing.
+    // maxBytes: the most typing may make the field hold; typing that would
+    // not fit types nothing. A longer `text` is kept whole, never cut: only
+    // deleting shortens it.
     EditField(std::string_view text, int width, size_t maxBytes);
 
     const std::string &text() const { return text_; }

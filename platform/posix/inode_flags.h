@@ -6,6 +6,8 @@
 
 #include "platform/posix/system_calls.h"
 
+namespace quillet::posix {
+
 struct InodeFlag {
     int flag;
     char letter;  // as chattr names it
@@ -23,7 +25,7 @@ inline void KeepInodeFlags(int from, int to, char (&lost)[kInodeFlagCount + 1]) 
     lost[0] = '\0';
     int old = 0;
     int now = 0;
-    const auto ioctl = quillet::posix::Calls().ioctl;
+    const auto ioctl = Calls().ioctl;
     if (ioctl(from, FS_IOC_GETFLAGS, &old) != 0 || ioctl(to, FS_IOC_GETFLAGS, &now) != 0) return;
     int kept = 0;
     for (const InodeFlag &each : kKeptInodeFlags) kept |= each.flag;
@@ -35,3 +37,5 @@ inline void KeepInodeFlags(int from, int to, char (&lost)[kInodeFlagCount + 1]) 
         if ((old & each.flag) != 0 && (now & each.flag) == 0) lost[count++] = each.letter;
     lost[count] = '\0';
 }
+
+}  // namespace quillet::posix
