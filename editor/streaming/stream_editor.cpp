@@ -80,7 +80,7 @@ bool StreamEditor::Advance() {
     return true;
 }
 
-StreamEditor::Line *StreamEditor::Fetch(int number) {
+StreamEditor::Line *StreamEditor::FetchAhead(int number) {
     if (number < written_ || number >= totalLines_) return nullptr;
     while (read_ <= number) {
         if (!Advance()) return nullptr;

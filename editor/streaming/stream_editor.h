@@ -84,7 +84,11 @@ private:
     Line &Slot(int number) { return window_[static_cast<unsigned>(number) % 2]; }
     // Line `number` from the window, reading up to it; null when it is
     // behind the window or past the text, or the read failed.
-    Line *Fetch(int number);
+    Line *Fetch(int number) {
+        return number >= written_ && number < read_ ? &Slot(number) : FetchAhead(number);
+    }
+    // Fetch of a line not read yet.
+    Line *FetchAhead(int number);
     void WriteOut(const Line &line);
     // Puts `text` at byte `at` of the line, after spaces up to it.
     void Edit(Line &line, size_t at, std::string_view text);
