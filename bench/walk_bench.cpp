@@ -14,6 +14,7 @@
 #include "bench/bench_text.h"
 #include "commenting/block_walk.h"
 #include "editor/hosting/editor_service.h"
+#include "editor/hosting/plugin_call_scope.h"
 #include "editor/streaming/stream_editor.h"
 #include "tests/streaming/text_source.h"
 
@@ -135,7 +136,7 @@ void WalkOverStream(benchmark::State &state, const WalkCase &walk) {
         // The lines and the empty one after the last line break.
         streaming::StreamEditor editor(reader, out, walk.textLines + 1, text::kDefaultTabSize);
         editor.SetBlock(BlockOf(walk));
-        const hosting::ScopedEditorBinding binding(editor);
+        hosting::PluginCallScope scope(editor);
         CommentSelectedBlock(walk.kind);
         if (!editor.Finish()) {
             state.SkipWithError("writing to /dev/null failed");
