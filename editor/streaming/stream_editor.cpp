@@ -94,16 +94,16 @@ void StreamEditor::WriteOut(const Line &line) {
     // The text and its ending, one after the other in memory.
     const std::string_view bytes{line.text.data(),
                                  line.text.size() + editor::EndingBytes(line.ending).size()};
-    if (!line.Edited() && bytes.data() == run_.data() + run_.size()) {
-        run_ = {run_.data(), run_.size() + bytes.size()};
+    if (line.Edited()) {
+        if (!run_.empty()) WriteRun();
+        return output_.Append(bytes);
+    }
+    if (bytes.data() != run_.data() + run_.size()) {
+        WriteRun();
+        run_ = bytes;
         return;
     }
-    WriteRun();
-    if (line.Edited()) {
-        output_.Append(bytes);
-    } else {
-        run_ = bytes;
-    }
+    run_ = {run_.data(), run_.size() + bytes.size()};
 }
 
 void StreamEditor::WriteRun() {
