@@ -17,6 +17,10 @@ PluginCallScope::PluginCallScope(EditorCommands &editor, HostUi *ui, size_t fiel
 
 PluginCallScope::PluginCallScope(HostUi &ui, size_t fieldRoom) { Enter(&ui, nullptr, fieldRoom); }
 
+int PluginCallScope::ModelCommands::Serve(int command, void *param) noexcept {
+    return ServeEditorCommand(model_, command, param);
+}
+
 void PluginCallScope::Enter(HostUi *ui, EditorCommands *editor, size_t fieldRoom) {
     previous_ = std::exchange(current_, State{ui, editor, fieldRoom, nullptr});
 }

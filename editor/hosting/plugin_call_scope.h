@@ -47,9 +47,9 @@ private:
     class ModelCommands final : public EditorCommands {
     public:
         explicit ModelCommands(editor::EditorModel &model) : model_(model) {}
-        int Serve(int command, void *param) noexcept override {
-            return ServeEditorCommand(model_, command, param);
-        }
+        // Out of line: a body the compiler could guess the service's call
+        // into would be inlined there, and its set-up paid by every editor.
+        int Serve(int command, void *param) noexcept override;
 
     private:
         editor::EditorModel &model_;

@@ -40,6 +40,7 @@ void LineReader::FindHighByte(size_t from) {
 
 bool LineReader::Fill() {
     if (sourceEnded_) return false;
+    if (beforeReading_) beforeReading_();
     if (kept_ > 0) {
         std::memmove(buffer_.get(), buffer_.get() + kept_, end_ - kept_);
         begin_ -= kept_;

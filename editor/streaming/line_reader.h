@@ -4,6 +4,7 @@
 // one more line, empty when the text ends with a line break.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -32,6 +33,9 @@ public:
     // false on a write error (errno set). No line is handed out after.
     // `last` becomes the last byte written, if any.
     bool CopyRest(std::FILE *out, char &last);
+    // Called before more bytes are read: the bytes of lines handed out
+    // before the last two may be overwritten then.
+    void BeforeReading(std::function<void()> call) { beforeReading_ = std::move(call); }
 
 private:
     // Moves the line handed out last and what is unread to the front and
@@ -41,6 +45,7 @@ private:
     void FindHighByte(size_t from);
 
     ByteSource &source_;
+    std::function<void()> beforeReading_;
     std::unique_ptr<char[]> buffer_;
     size_t capacity_;
     size_t kept_ = 0;      // the start of the line handed out last

@@ -41,7 +41,9 @@ InsertedText Measured(const char *inserted) {
 StreamEditor::StreamEditor(LineReader &input, std::FILE *out, int totalLines, int tabSize,
                            size_t maxLineBytes)
     : input_(input), output_(out), totalLines_(totalLines), tabSize_(tabSize),
-      maxLineBytes_(maxLineBytes) {}
+      maxLineBytes_(maxLineBytes) {
+    input_.BeforeReading([this] { WriteRun(); });
+}
 
 void StreamEditor::SetBlock(const Block &block) {
     block_ = block;
@@ -80,7 +82,7 @@ bool StreamEditor::Advance() {
     return true;
 }
 
-StreamEditor::Line *StreamEditor::Fetch(int number) {
+StreamEditor::Line *StreamEditor::FetchAhead(int number) {
     if (number < written_ || number >= totalLines_) return nullptr;
     while (read_ <= number) {
         if (!Advance()) return nullptr;
@@ -90,7 +92,23 @@ StreamEditor::Line *StreamEditor::Fetch(int number) {
 
 void StreamEditor::WriteOut(const Line &line) {
     // The text and its ending, one after the other in memory.
-    output_.Append({line.text.data(), line.text.size() + editor::EndingBytes(line.ending).size()});
+    const std::string_view bytes{line.text.data(),
+                                 line.text.size() + editor::EndingBytes(line.ending).size()};
+    if (line.Edited()) {
+        if (!run_.empty()) WriteRun();
+        return output_.Append(bytes);
+    }
+    if (bytes.data() != run_.data() + run_.size()) {
+        WriteRun();
+        run_ = bytes;
+        return;
+    }
+    run_ = {run_.data(), run_.size() + bytes.size()};
+}
+
+void StreamEditor::WriteRun() {
+    output_.Append(run_);
+    run_ = {};
 }
 
 void StreamEditor::Edit(Line &line, size_t at, std::string_view text) {
@@ -241,6 +259,7 @@ void StreamEditor::RaiseFailure() {
 
 bool StreamEditor::Finish() {
     while (written_ < read_) WriteOut(Slot(written_++));
+    WriteRun();
     char last = output_.last();
     const bool written = output_.Flush() && input_.CopyRest(output_.stream(), last);
     lastByte_ = last;

@@ -40,6 +40,9 @@ public:
     // A line may hold at most `maxLineBytes` bytes.
     StreamEditor(LineReader &input, std::FILE *out, int totalLines, int tabSize,
                  size_t maxLineBytes = INT_MAX);
+    ~StreamEditor() { input_.BeforeReading(nullptr); }
+    StreamEditor(const StreamEditor &) = delete;
+    StreamEditor &operator=(const StreamEditor &) = delete;
 
     // Called for lines as they are read, in order (0-based number, text
     // without the byte order mark), from line 0 on; it gives the next line
@@ -84,8 +87,13 @@ private:
     Line &Slot(int number) { return window_[static_cast<unsigned>(number) % 2]; }
     // Line `number` from the window, reading up to it; null when it is
     // behind the window or past the text, or the read failed.
-    Line *Fetch(int number);
+    Line *Fetch(int number) {
+        return number >= written_ && number < read_ ? &Slot(number) : FetchAhead(number);
+    }
+    // Fetch of a line not read yet.
+    Line *FetchAhead(int number);
     void WriteOut(const Line &line);
+    void WriteRun();
     // Puts `text` at byte `at` of the line, after spaces up to it.
     void Edit(Line &line, size_t at, std::string_view text);
     editor::LineSelection SelectionOn(int number, Line &line) const;
@@ -109,6 +117,10 @@ private:
     Line window_[2];   // line n in Slot(n)
     int read_ = 0;     // lines read so far
     int written_ = 0;  // lines written out so far
+    // Unchanged lines written out as one piece, still in the reader's
+    // buffer: appended to the output once an edited line or a gap comes,
+    // or before the reader reads on.
+    std::string_view run_;
     std::exception_ptr failure_;
     char lastByte_ = '\0';
 };

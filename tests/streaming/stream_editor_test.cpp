@@ -87,6 +87,40 @@ TEST(StreamEditor, TheLineAboveOutlivesAReadThatMovesOrGrowsTheBuffer) {
     EXPECT_EQ(streamed.Written(), "/*a\nb*/\n" + longLine + "\n");
 }
 
+TEST(StreamEditor, UnchangedLinesAroundEditsComeOutAsReadAcrossManyReads) {
+    // Several buffers' worth of lines of every length, handed out in pieces
+    // that end inside lines; a few lines are edited, the walk stops short
+    // of the end, and the rest is copied as it stands.
+    std::string text;
+    std::string expected;
+    const int lines = 40000;
+    for (int line = 0; line < lines; ++line) {
+        const std::string body(static_cast<size_t>(line % 97), static_cast<char>('a' + line % 26));
+        const std::string ending = line % 5 == 0 ? "\r\n" : "\n";
+        text += body + ending;
+        expected += (line % 997 == 0 && line < lines - 500 ? "#" : "") + body + ending;
+    }
+    text += "tail";
+    expected += "tail";
+    quillet::testing::TextSource source(text, 100003);
+    LineReader reader(source);
+    quillet::testing::MemoryOutput out;
+    StreamEditor editor(reader, out.file(), lines + 1, 8);
+    editor.SetBlock({BlockKind::Stream, 0, 0, lines, 4});
+    for (int line = 0; line < lines - 500; ++line) {
+        EditorGetString string{};
+        string.StringNumber = line;
+        ASSERT_EQ(editor.Serve(ECTL_GETSTRING, &string), 1);
+        if (line % 997 != 0) continue;
+        EditorSetPosition position{line, 0, -1, -1, -1, 0};
+        ASSERT_EQ(editor.Serve(ECTL_SETPOSITION, &position), 1);
+        ASSERT_EQ(editor.Serve(ECTL_INSERTTEXT, const_cast<char *>("#")), 1);
+    }
+    ASSERT_TRUE(editor.Finish());
+    EXPECT_EQ(editor.LastByte(), 'l');
+    EXPECT_TRUE(out.Written() == expected);
+}
+
 // Hands out its text in one read, then fails.
 class FailingSource final : public quillet::streaming::ByteSource {
 public:
