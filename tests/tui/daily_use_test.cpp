@@ -15,8 +15,6 @@ namespace {
 using namespace quillet::testing;
 namespace fs = std::filesystem;
 
-std::string StatusLine(const std::string &screen) { return screen.substr(0, screen.find('\n')); }
-
 TEST_F(TerminalEditor, TypingIsUndoneAWordAtATimeAndRedone) {
     OpenSample();
     terminal->Type("int one two");
@@ -101,15 +99,10 @@ TEST_F(TerminalEditor, F1ShowsTheKeysAndTheHelpLinePointsAtIt) {
 
 TEST_F(TerminalEditor, SearchesForwardAgainBackwardAndWithCase) {
     OpenSample();
-    terminal->Keys({"F7"});
-    terminal->WaitFor("Reverse search");
-    terminal->Type("SQUARE");
-    terminal->Keys({"Enter"});
+    Search("SQUARE");
     terminal->WaitFor("4:12   stream block");
     // The dialog keeps the text; from the match found it goes on past it.
-    terminal->Keys({"F7"});
-    terminal->WaitFor("Reverse search");
-    terminal->Keys({"Enter"});
+    Search("");
     terminal->WaitFor("8:19   stream block");
     // Again: Shift+F7, or F3.
     const char *next[] = {"11:18", "17:27"};
@@ -132,9 +125,7 @@ TEST_F(TerminalEditor, SearchesForwardAgainBackwardAndWithCase) {
     terminal->WaitFor("11:18   stream block");
 
     // With case, "SQUARE" is nowhere.
-    terminal->Keys({"F7"});
-    terminal->WaitFor("Reverse search");
-    terminal->Keys({"M-c", "Enter"});
+    Search("", {"M-c"});
     terminal->WaitFor("not found: SQUARE");
     EXPECT_NE(StatusLine(terminal->Screen()).find("11:18"), std::string::npos);
 }

@@ -10,9 +10,6 @@ namespace {
 
 using namespace quillet::testing;
 
-// The status line: the screen's first row.
-std::string StatusLine(const std::string &screen) { return screen.substr(0, screen.find('\n')); }
-
 TEST_F(TerminalEditor, TheStatusLineTellsTheFilesShape) {
     const struct {
         const char *bytes;

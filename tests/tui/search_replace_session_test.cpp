@@ -10,26 +10,17 @@ namespace {
 
 using namespace quillet::testing;
 
-void Search(const TmuxSession &terminal, const std::string &typed,
-            const std::vector<std::string> &keysFirst = {}) {
-    terminal.Keys({"F7"});
-    terminal.WaitFor("Reverse search");
-    if (!keysFirst.empty()) terminal.Keys(keysFirst);
-    if (!typed.empty()) terminal.Type(typed);
-    terminal.Keys({"Enter"});
-}
-
 TEST_F(TerminalEditor, TheSearchFieldShowsThePreviousTextMarked) {
     OpenSample();
-    Search(*terminal, "printf");
+    Search("printf");
     terminal->WaitFor("16:5   stream block");
     // Typed over: the marked text goes.
-    Search(*terminal, "return");
+    Search("return");
     terminal->WaitFor("18:5   stream block");
     // An arrow keeps it, and typing goes on where the cursor went.
-    Search(*terminal, "(int", {"Left"});
+    Search("(int", {"Left"});
     terminal->WaitFor("not found: retur(intn");
-    Search(*terminal, "square", {"End"});
+    Search("square", {"End"});
     terminal->WaitFor("not found: retur(intnsquare");
 }
 
@@ -55,7 +46,7 @@ TEST_F(TerminalEditor, AMatchOffTheScreenComesToItsMiddle) {
     folder.Write("sample.c", text);
     Open();
     terminal->WaitFor("200 lines");
-    Search(*terminal, "line 150");
+    Search("line 150");
     const std::string screen = terminal->WaitFor("150:1   stream block");
     // 30 rows: the status line, 28 of text, the keys; line 150 in the 15th.
     size_t at = 0;
@@ -67,9 +58,9 @@ TEST_F(TerminalEditor, CaseFoldsBeyondAscii) {
     folder.Write("sample.c", "first\nSTRASSE \xc3\x89T\xc3\x89 \xd0\x9f\xd0\xa0\xd0\x98\n");
     Open();
     terminal->WaitFor("2 lines");
-    Search(*terminal, "\xc3\xa9t\xc3\xa9");  // été
+    Search("\xc3\xa9t\xc3\xa9");  // été
     terminal->WaitFor("2:9   stream block");
-    Search(*terminal, "\xd0\xbf\xd1\x80\xd0\xb8");  // при
+    Search("\xd0\xbf\xd1\x80\xd0\xb8");  // при
     terminal->WaitFor("2:13   stream block");
 }
 

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/cli/program_run.h"
 #include "tests/cli/scratch_folder.h"
@@ -24,6 +25,10 @@ namespace quillet::testing {
 inline std::string Joined(std::string screen) {
     std::erase(screen, '\n');
     return screen;
+}
+// The status line: the screen's first row.
+inline std::string StatusLine(const std::string &screen) {
+    return screen.substr(0, screen.find('\n'));
 }
 
 class TerminalEditor : public ::testing::Test {
@@ -63,6 +68,15 @@ protected:
     void OpenSample() {
         Open();
         terminal->WaitFor("F11 Plug-in");
+    }
+
+    // F7, then `keysFirst` and `typed` in the search dialog, then Enter.
+    void Search(const std::string &typed, const std::vector<std::string> &keysFirst = {}) const {
+        terminal->Keys({"F7"});
+        terminal->WaitFor("Reverse search");
+        if (!keysFirst.empty()) terminal->Keys(keysFirst);
+        if (!typed.empty()) terminal->Type(typed);
+        terminal->Keys({"Enter"});
     }
 
     // F11 and the one plug-in command: the plug-in's own menu of kinds.

@@ -242,6 +242,11 @@ void EditorSession::ForgetSelection() {
     view_.columnSelection = false;
 }
 
+void EditorSession::Unmark() {
+    ForgetSelection();
+    model_.ClearBlock();
+}
+
 bool EditorSession::RemoveMarkedBlock() {
     const bool removed = DeleteBlock(model_);
     ForgetSelection();
@@ -307,8 +312,7 @@ void EditorSession::Delete() {
 // only emptied.
 void EditorSession::DeleteLine() {
     editor::ScopedUndoGroup group(model_);
-    model_.ClearBlock();
-    ForgetSelection();
+    Unmark();
     const editor::TextPosition at = model_.Cursor();
     model_.DeleteText({at.line, 0}, static_cast<int>(model_.LineText(at.line).size()));
     model_.JoinLines(at.line);
@@ -487,8 +491,7 @@ void EditorSession::Replace() {
             model_.SetCursor(from);
         }
     }
-    ForgetSelection();
-    model_.ClearBlock();
+    Unmark();
     if (!view_.message.empty()) return;
     view_.message = (replaced == 0 && !cancelled ? "not found: " + lastSearch_.text
                                                  : "replaced " + std::to_string(replaced)) +
@@ -503,8 +506,7 @@ void EditorSession::GoToLine() {
         view_.message = "not a line: '" + *answer + "' (want LINE or LINE:COLUMN, from 1)";
         return;
     }
-    ForgetSelection();
-    model_.ClearBlock();
+    Unmark();
     // The column counts characters, as the status line does.
     const int to = std::min(line, model_.LineCount()) - 1;
     model_.SetCursor({to, text::ByteOfChar(model_.LineText(to), column - 1)});
@@ -690,10 +692,7 @@ void EditorSession::RunPluginCommand(TerminalUi &ui, int item) {
         failure = FailureText(error);
     }
     const bool changed = model_.EditCount() != edits;
-    if (changed) {
-        ForgetSelection();
-        model_.ClearBlock();
-    }
+    if (changed) Unmark();
     const int line = std::min(cursor.line, model_.LineCount() - 1);
     model_.SetCursor({line, text::ByteOfChar(model_.LineText(line), charColumn)});
     // What a failed call changed is one undo step, as a whole call's is.

@@ -97,6 +97,8 @@ private:
     void Report(const SettingsOutcome &outcome);
     // Drops the marking state after the text changed under it.
     void ForgetSelection();
+    // Drops the marking state and the marked block.
+    void Unmark();
     // Typing or deleting with a block marked first removes the block; true
     // when there was one.
     bool RemoveMarkedBlock();
