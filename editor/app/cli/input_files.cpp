@@ -84,9 +84,8 @@ posix::UniqueFd KeepCopy(int from, const std::string &name) {
         const auto size = static_cast<size_t>(got);
         streaming::Follow(breaks, streaming::CountLineBreaks(chunk.get(), size, UINT64_MAX),
                           UINT64_MAX);
-        // Room for a CRLF's CR and a byte order mark, as the count allows.
         const uint64_t lineBytes = breaks.count == 0 ? breaks.beforeFirst : breaks.afterLast;
-        if (lineBytes > uint64_t{INT_MAX} + 4) RefuseLongLine(name, breaks.count);
+        if (lineBytes > kMostLineBytesRead) RefuseLongLine(name, breaks.count);
         WriteAll(copy.get(), chunk.get(), size, name);
     }
 }
