@@ -18,6 +18,7 @@
 #include "editor/app/command_error.h"
 #include "platform/posix/system_calls.h"
 #include "editor/app/io/file_replacement.h"
+#include "editor/app/io/opened_file.h"
 
 namespace quillet::app {
 namespace {
@@ -30,6 +31,10 @@ constexpr unsigned kCountThreads = 8;
 
 [[noreturn]] void FailRead(const std::string &name, int error) {
     throw CommandError("cannot read " + name + ": " + std::strerror(error));
+}
+
+[[noreturn]] void FailChanged(const std::string &name) {
+    throw VersionChanged(name + " changed while it was read");
 }
 
 std::string TemporaryFolder() {
@@ -79,9 +84,8 @@ posix::UniqueFd KeepCopy(int from, const std::string &name) {
         const auto size = static_cast<size_t>(got);
         streaming::Follow(breaks, streaming::CountLineBreaks(chunk.get(), size, UINT64_MAX),
                           UINT64_MAX);
-        // Room for a CRLF's CR and a byte order mark, as the count allows.
         const uint64_t lineBytes = breaks.count == 0 ? breaks.beforeFirst : breaks.afterLast;
-        if (lineBytes > uint64_t{INT_MAX} + 4) RefuseLongLine(name, breaks.count);
+        if (lineBytes > kMostLineBytesRead) RefuseLongLine(name, breaks.count);
         WriteAll(copy.get(), chunk.get(), size, name);
     }
 }
@@ -151,7 +155,7 @@ streaming::LineBreaks CountInParallel(int fd, uint64_t from, uint64_t to, uint64
     streaming::LineBreaks breaks;
     for (const CountedStretch &stretch : counted) {
         if (stretch.error != 0) FailRead(name, stretch.error);
-        if (stretch.ended) throw VersionChanged(name + " changed while it was read");
+        if (stretch.ended) FailChanged(name);
         streaming::Follow(breaks, stretch.breaks, limit);
     }
     return breaks;
@@ -205,12 +209,7 @@ void InputFiles::CheckUnchanged(const Piece &piece) const {
     if (piece.kept) return;
     struct stat now {};
     if (posix::Calls().fstat(piece.fd, &now) != 0) FailRead(piece.name, errno);
-    if (now.st_size != piece.status.st_size || now.st_mtim.tv_sec != piece.status.st_mtim.tv_sec ||
-        now.st_mtim.tv_nsec != piece.status.st_mtim.tv_nsec ||
-        now.st_ctim.tv_sec != piece.status.st_ctim.tv_sec ||
-        now.st_ctim.tv_nsec != piece.status.st_ctim.tv_nsec) {
-        throw VersionChanged(piece.name + " changed while it was read");
-    }
+    if (!Untouched(piece.status, now)) FailChanged(piece.name);
 }
 
 size_t InputFiles::ReadPiece(Piece &piece, char *into, size_t size) {
@@ -220,7 +219,7 @@ size_t InputFiles::ReadPiece(Piece &piece, char *into, size_t size) {
         const ssize_t got = pread(piece.fd, into, size, static_cast<off_t>(offset_));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) FailRead(piece.name, errno);
-        if (got == 0 && measured_) throw VersionChanged(piece.name + " changed while it was read");
+        if (got == 0 && measured_) FailChanged(piece.name);
         offset_ += static_cast<uint64_t>(got);
         return static_cast<size_t>(got);
     }
@@ -324,7 +323,7 @@ bool InputFiles::CopyPiece(Piece &piece, int fd) {
                     std::min<uint64_t>(sizeof chunk, piece.length - static_cast<uint64_t>(offset)));
                 const ssize_t got = pread(piece.fd, chunk, size, offset);
                 if (got < 0 && errno != EINTR) FailRead(piece.name, errno);
-                if (got == 0) throw VersionChanged(piece.name + " changed while it was read");
+                if (got == 0) FailChanged(piece.name);
                 if (got < 0) continue;
                 size_t done = 0;
                 while (done < static_cast<size_t>(got)) {
@@ -339,7 +338,7 @@ bool InputFiles::CopyPiece(Piece &piece, int fd) {
         }
         if (copied < 0 && errno == EINTR) continue;
         if (copied < 0) return false;
-        if (copied == 0) throw VersionChanged(piece.name + " changed while it was read");
+        if (copied == 0) FailChanged(piece.name);
     }
     offset_ = static_cast<uint64_t>(offset);
     return true;
@@ -359,7 +358,7 @@ streaming::ByteSource::Copy InputFiles::CopyRest(int fd, char &last) {
                 if (!CopyPiece(piece, fd)) return Copy::WriteFailed;
                 char end = '\0';
                 if (pread(piece.fd, &end, 1, static_cast<off_t>(piece.length - 1)) != 1) {
-                    throw VersionChanged(piece.name + " changed while it was read");
+                    FailChanged(piece.name);
                 }
                 lastOut_ = end;
             }

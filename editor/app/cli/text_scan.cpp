@@ -120,7 +120,7 @@ ScannedText ScanText(streaming::ByteSource &source, const ScanQuestions &questio
             if (size > 0) open.last = stop[-1];
             open.length += size;
             // Refused as soon as no ending or mark can bring it back.
-            if (open.length > uint64_t{INT_MAX} + 1 + editor::kByteOrderMark.size()) refuseLongLine();
+            if (open.length > kMostLineBytesRead) refuseLongLine();
             if (lf == nullptr) break;
             endLine(true);
             at = lf + 1;

@@ -3,12 +3,14 @@
 // every line fits the editor's 32-bit positions, and the few lines the
 // named block needs to be checked against the text (its first and last
 // line).
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "editor/app/cli/text_ranges.h"
+#include "editor/model/editor_types.h"
 #include "editor/streaming/byte_source.h"
 
 namespace quillet::app {
@@ -35,6 +37,10 @@ private:
     ScanQuestions questions_;
     std::string kept_[2];
 };
+
+// The most bytes a line's reading may hold before it is refused: a line's
+// most, and room for a CRLF's CR and a byte order mark.
+inline constexpr uint64_t kMostLineBytesRead = uint64_t{INT_MAX} + 1 + editor::kByteOrderMark.size();
 
 // Throws the CommandError for line `line` (from 0) of `name` being longer
 // than a line's positions count.
