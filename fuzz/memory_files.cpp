@@ -148,6 +148,17 @@ int Lookup(int from, const std::string &path, bool follow, int *folder, std::str
     return follow ? Follow(found->second, *folder, 0) : found->second;
 }
 
+// Lookup from the folder descriptor `at` stands for (AT_FDCWD: "/").
+int LookupAt(int at, const char *path, bool follow, int *folder, std::string *last) {
+    const int from = FolderOfDescriptor(at);
+    return from < 0 ? -1 : Lookup(from, path, follow, folder, last);
+}
+int LookupAt(int at, const char *path, bool follow) {
+    int folder = 0;
+    std::string last;
+    return LookupAt(at, path, follow, &folder, &last);
+}
+
 int Describe(int node, struct stat *status) {
     const Node &n = nodes[static_cast<size_t>(node)];
     std::memset(status, 0, sizeof *status);
@@ -214,20 +225,12 @@ int Status(int fd, struct stat *status) {
 }
 
 int StatusAt(int at, const char *path, struct stat *status, int flags) {
-    const int from = FolderOfDescriptor(at);
-    if (from < 0) return -1;
-    int folder = 0;
-    std::string last;
-    const int node = Lookup(from, path, (flags & AT_SYMLINK_NOFOLLOW) == 0, &folder, &last);
+    const int node = LookupAt(at, path, (flags & AT_SYMLINK_NOFOLLOW) == 0);
     return node < 0 ? -1 : Describe(node, status);
 }
 
 ssize_t ReadLinkAt(int at, const char *path, char *buffer, size_t capacity) {
-    const int from = FolderOfDescriptor(at);
-    if (from < 0) return -1;
-    int folder = 0;
-    std::string last;
-    const int node = Lookup(from, path, false, &folder, &last);
+    const int node = LookupAt(at, path, false);
     if (node < 0) return -1;
     const Node &n = nodes[static_cast<size_t>(node)];
     if (n.kind != Kind::Link) return Fail(EINVAL);
@@ -311,11 +314,9 @@ int RenameAt(int fromAt, const char *from, int toAt, const char *to, unsigned fl
 }
 
 int UnlinkAt(int at, const char *path, int flags) {
-    const int start = FolderOfDescriptor(at);
-    if (start < 0) return -1;
     int folder = 0;
     std::string last;
-    const int node = Lookup(start, path, false, &folder, &last);
+    const int node = LookupAt(at, path, false, &folder, &last);
     if (node < 0) return -1;
     if (last.empty()) return Fail(EBUSY);
     const Node &n = nodes[static_cast<size_t>(node)];
@@ -425,17 +426,13 @@ bool MemoryWriteFile(const std::string &path, const std::string &bytes) {
 }
 
 MemoryVersion MemoryVersionOf(const std::string &path) {
-    int folder = 0;
-    std::string last;
-    const int node = Lookup(0, path, true, &folder, &last);
+    const int node = LookupAt(AT_FDCWD, path.c_str(), true);
     if (node < 0) return {};
     return {node, nodes[static_cast<size_t>(node)].changed};
 }
 
 bool MemoryReadFile(const std::string &path, std::string *bytes) {
-    int folder = 0;
-    std::string last;
-    const int node = Lookup(0, path, true, &folder, &last);
+    const int node = LookupAt(AT_FDCWD, path.c_str(), true);
     if (node < 0) return false;
     if (nodes[static_cast<size_t>(node)].kind != Kind::File) return Refuse(EISDIR);
     *bytes = nodes[static_cast<size_t>(node)].bytes;

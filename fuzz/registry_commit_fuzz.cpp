@@ -63,47 +63,38 @@ bool PathFires() {
     return true;
 }
 
-const quillet::posix::SystemCalls &System() { return quillet::fuzz::MemoryFiles(); }
-int OpenAt(int d, const char *n, int f, mode_t m) { return PathFires() ? -1 : System().openat(d, n, f, m); }
-int Status(int fd, struct stat *s) { return Fires() ? -1 : System().fstat(fd, s); }
-int StatusAt(int d, const char *p, struct stat *s, int f) { return PathFires() ? -1 : System().fstatat(d, p, s, f); }
-ssize_t ReadLinkAt(int d, const char *p, char *b, size_t c) { return Fires() ? -1 : System().readlinkat(d, p, b, c); }
-int MakeFolderAt(int d, const char *p, mode_t m) { return Fires() ? -1 : System().mkdirat(d, p, m); }
-ssize_t ReadAt(int fd, void *b, size_t c, off_t o) { return Fires() ? -1 : System().pread(fd, b, c, o); }
+using quillet::posix::SystemCalls;
+const SystemCalls &System() { return quillet::fuzz::MemoryFiles(); }
+
+// A call of the tree in memory that fails instead when `Fault` fires.
+template <auto Call, bool (*Fault)() = Fires>
+struct Faulty;
+template <class Result, class... Args, Result (*SystemCalls::*Call)(Args...), bool (*Fault)()>
+struct Faulty<Call, Fault> {
+    static Result Run(Args... args) { return Fault() ? Result(-1) : (System().*Call)(args...); }
+};
+template <auto... Calls>
+void FailEach(SystemCalls &calls) {
+    ((calls.*Calls = Faulty<Calls>::Run), ...);
+}
+
 ssize_t Write(int fd, const void *b, size_t c) {
     const bool partial = fault.partial;
     if (!Fires()) return System().write(fd, b, c);
     if (partial && c > 1) return System().write(fd, b, c / 2);
     return -1;
 }
-int Sync(int fd) { return Fires() ? -1 : System().fsync(fd); }
-int RenameAt(int a, const char *f, int b, const char *t, unsigned flags) {
-    return Fires() ? -1 : System().renameat2(a, f, b, t, flags);
-}
-int UnlinkAt(int d, const char *n, int f) { return Fires() ? -1 : System().unlinkat(d, n, f); }
-int ChangeOwner(int fd, uid_t u, gid_t g) { return Fires() ? -1 : System().fchown(fd, u, g); }
-int ChangeMode(int fd, mode_t m) { return Fires() ? -1 : System().fchmod(fd, m); }
-int MemoryFile(const char *n, unsigned f) { return Fires() ? -1 : System().memfd_create(n, f); }
-ssize_t Random(void *b, size_t c, unsigned f) { return Fires() ? -1 : System().getrandom(b, c, f); }
 
 // The lock is left alone (a refused flock would only make the commit wait),
 // and so are closes and the inode flags, which the tree does not keep.
-quillet::posix::SystemCalls FaultyTable() {
-    quillet::posix::SystemCalls calls = System();
-    calls.openat = OpenAt;
-    calls.fstat = Status;
-    calls.fstatat = StatusAt;
-    calls.readlinkat = ReadLinkAt;
-    calls.mkdirat = MakeFolderAt;
-    calls.pread = ReadAt;
+SystemCalls FaultyTable() {
+    SystemCalls calls = System();
+    FailEach<&SystemCalls::fstat, &SystemCalls::readlinkat, &SystemCalls::mkdirat, &SystemCalls::pread,
+             &SystemCalls::fsync, &SystemCalls::renameat2, &SystemCalls::unlinkat, &SystemCalls::fchown,
+             &SystemCalls::fchmod, &SystemCalls::memfd_create, &SystemCalls::getrandom>(calls);
+    calls.openat = Faulty<&SystemCalls::openat, PathFires>::Run;
+    calls.fstatat = Faulty<&SystemCalls::fstatat, PathFires>::Run;
     calls.write = Write;
-    calls.fsync = Sync;
-    calls.renameat2 = RenameAt;
-    calls.unlinkat = UnlinkAt;
-    calls.fchown = ChangeOwner;
-    calls.fchmod = ChangeMode;
-    calls.memfd_create = MemoryFile;
-    calls.getrandom = Random;
     return calls;
 }
 
@@ -457,7 +448,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     MakePlaces();
     for (ReadingOfPlace &reading : readings) reading = {};
     QuilletRegistryAbortBatch();
-    static const quillet::posix::SystemCalls faulty = FaultyTable();
+    static const SystemCalls faulty = FaultyTable();
     quillet::posix::UseSystemCalls(&faulty);
     fault = Fault{};
     Run run;

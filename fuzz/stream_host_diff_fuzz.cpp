@@ -9,8 +9,7 @@
 // the block kind (bit 0 column), four numbers for the block (start line and
 // column, end line and column), one for the tab size, one for the size of
 // each read the stream gets, then the text: one piece a byte.
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -20,6 +19,7 @@
 #include "editor/streaming/stream_editor.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_host.h"
+#include "tests/streaming/text_source.h"
 
 namespace {
 
@@ -63,23 +63,6 @@ CommentKind KindOf(uint8_t byte) {
     return kind;
 }
 
-// Bytes in memory handed out `step` at a time.
-class MemorySource final : public quillet::streaming::ByteSource {
-public:
-    MemorySource(const std::string &text, size_t step) : text_(text), step_(step) {}
-    size_t Read(char *into, size_t size) override {
-        const size_t count = std::min({size, step_, text_.size() - at_});
-        std::memcpy(into, text_.data() + at_, count);
-        at_ += count;
-        return count;
-    }
-
-private:
-    const std::string &text_;
-    size_t step_;
-    size_t at_ = 0;
-};
-
 std::string WalkModel(EditorModel &model, const CommentKind &kind) {
     quillet::hosting::PluginCallScope call(model);
     CommentSelectedBlock(&kind);
@@ -88,24 +71,19 @@ std::string WalkModel(EditorModel &model, const CommentKind &kind) {
 
 std::string WalkStream(const std::string &text, const Block &block, int lines, int tabSize,
                        size_t step, const CommentKind &kind) {
-    MemorySource source(text, step);
+    quillet::testing::TextSource source(text, step);
     quillet::streaming::LineReader reader(source);
-    char *bytes = nullptr;
-    size_t size = 0;
-    std::FILE *out = open_memstream(&bytes, &size);
-    FUZZ_REQUIRE(out != nullptr);
+    quillet::testing::MemoryOutput out;
+    FUZZ_REQUIRE(out.file() != nullptr);
     {
-        quillet::streaming::StreamEditor editor(reader, out, lines, tabSize);
+        quillet::streaming::StreamEditor editor(reader, out.file(), lines, tabSize);
         editor.SetBlock(block);
         quillet::hosting::PluginCallScope call(editor);
         CommentSelectedBlock(&kind);
         editor.RaiseFailure();
         FUZZ_REQUIRE(editor.Finish());
     }
-    std::fclose(out);
-    std::string written(bytes, size);
-    std::free(bytes);
-    return written;
+    return out.Written();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 #include "platform/posix/system_calls.h"
@@ -79,45 +80,22 @@ std::FILE *WriteStream(int fd) {
     return fopencookie(reinterpret_cast<void *>(static_cast<intptr_t>(fd)), "wb", functions);
 }
 
-int OpenAt(int folder, const char *name, int flags, mode_t mode) {
-    return Fails(FileCall::OpenAt) ? -1 : Real().openat(folder, name, flags, mode);
-}
-int Fstat(int fd, struct stat *status) {
-    return Fails(FileCall::Fstat) ? -1 : Real().fstat(fd, status);
-}
-int FstatAt(int folder, const char *name, struct stat *status, int flags) {
-    return Fails(FileCall::FstatAt) ? -1 : Real().fstatat(folder, name, status, flags);
-}
-int Flock(int fd, int operation) { return Fails(FileCall::Flock) ? -1 : Real().flock(fd, operation); }
-ssize_t Read(int fd, void *data, size_t size) {
-    return Fails(FileCall::Read) ? -1 : Real().read(fd, data, size);
-}
-int Fchown(int fd, uid_t owner, gid_t group) {
-    return Fails(FileCall::Fchown) ? -1 : Real().fchown(fd, owner, group);
-}
-int Fchmod(int fd, mode_t mode) { return Fails(FileCall::Fchmod) ? -1 : Real().fchmod(fd, mode); }
-ssize_t ListXattr(int fd, char *names, size_t size) {
-    return Fails(FileCall::ListXattr) ? -1 : Real().flistxattr(fd, names, size);
-}
-ssize_t GetXattr(int fd, const char *name, void *value, size_t size) {
-    return Fails(FileCall::GetXattr) ? -1 : Real().fgetxattr(fd, name, value, size);
-}
-int SetXattr(int fd, const char *name, const void *value, size_t size, int flags) {
-    return Fails(FileCall::SetXattr) ? -1 : Real().fsetxattr(fd, name, value, size, flags);
-}
-int RemoveXattr(int fd, const char *name) {
-    return Fails(FileCall::RemoveXattr) ? -1 : Real().fremovexattr(fd, name);
-}
-int Fsync(int fd) { return Fails(FileCall::Fsync) ? -1 : Real().fsync(fd); }
-int LinkAt(int fromFolder, const char *from, int toFolder, const char *to, int flags) {
-    return Fails(FileCall::LinkAt) ? -1 : Real().linkat(fromFolder, from, toFolder, to, flags);
-}
-int RenameAt(int fromFolder, const char *from, int toFolder, const char *to, unsigned flags) {
-    return Fails(FileCall::RenameAt) ? -1 : Real().renameat2(fromFolder, from, toFolder, to, flags);
-}
-int UnlinkAt(int folder, const char *name, int flags) {
-    return Fails(FileCall::UnlinkAt) ? -1 : Real().unlinkat(folder, name, flags);
-}
+// The system's `Call`, counted as `Kind`: -1 (null for a pointer) when
+// planned to fail.
+template <FileCall Kind, auto Call>
+struct Failing;
+template <FileCall Kind, class Result, class... Args, Result (*SystemCalls::*Call)(Args...)>
+struct Failing<Kind, Call> {
+    static Result Run(Args... args) {
+        if (!Fails(Kind)) return (Real().*Call)(args...);
+        if constexpr (std::is_pointer_v<Result>) {
+            return nullptr;
+        } else {
+            return -1;
+        }
+    }
+};
+
 int Close(int fd) {
     const int closed = Real().close(fd);
     return Fails(FileCall::Close) ? -1 : closed;
@@ -128,50 +106,35 @@ int Fcntl(int fd, int command, int argument) {
                                                   : FileCall::Fcntl;
     return Fails(call) ? -1 : Real().fcntl(fd, command, argument);
 }
-int FaccessAt(int folder, const char *name, int mode, int flags) {
-    return Fails(FileCall::FaccessAt) ? -1 : Real().faccessat(folder, name, mode, flags);
-}
-char *RealPath(const char *path, char *resolved) {
-    return Fails(FileCall::RealPath) ? nullptr : Real().realpath(path, resolved);
-}
-int Dup(int fd) { return Fails(FileCall::Dup) ? -1 : Real().dup(fd); }
-DIR *OpenDir(int fd) { return Fails(FileCall::OpenDir) ? nullptr : Real().fdopendir(fd); }
-// The end of the listing is a null entry with errno untouched; a failure
-// sets it.
-dirent *ReadDir(DIR *entries) { return Fails(FileCall::ReadDir) ? nullptr : Real().readdir(entries); }
-ssize_t Random(void *bytes, size_t count, unsigned flags) {
-    return Fails(FileCall::Random) ? -1 : Real().getrandom(bytes, count, flags);
-}
-int Ioctl(int fd, unsigned long request, void *argument) {
-    return Fails(FileCall::Ioctl) ? -1 : Real().ioctl(fd, request, argument);
-}
 
 SystemCalls FaultyTable() {
     SystemCalls calls = Real();
-    calls.openat = OpenAt;
-    calls.fstat = Fstat;
-    calls.fstatat = FstatAt;
-    calls.flock = Flock;
-    calls.read = Read;
-    calls.fchown = Fchown;
-    calls.fchmod = Fchmod;
-    calls.flistxattr = ListXattr;
-    calls.fgetxattr = GetXattr;
-    calls.fsetxattr = SetXattr;
-    calls.fremovexattr = RemoveXattr;
-    calls.fsync = Fsync;
-    calls.linkat = LinkAt;
-    calls.renameat2 = RenameAt;
-    calls.unlinkat = UnlinkAt;
+    calls.openat = Failing<FileCall::OpenAt, &SystemCalls::openat>::Run;
+    calls.fstat = Failing<FileCall::Fstat, &SystemCalls::fstat>::Run;
+    calls.fstatat = Failing<FileCall::FstatAt, &SystemCalls::fstatat>::Run;
+    calls.flock = Failing<FileCall::Flock, &SystemCalls::flock>::Run;
+    calls.read = Failing<FileCall::Read, &SystemCalls::read>::Run;
+    calls.fchown = Failing<FileCall::Fchown, &SystemCalls::fchown>::Run;
+    calls.fchmod = Failing<FileCall::Fchmod, &SystemCalls::fchmod>::Run;
+    calls.flistxattr = Failing<FileCall::ListXattr, &SystemCalls::flistxattr>::Run;
+    calls.fgetxattr = Failing<FileCall::GetXattr, &SystemCalls::fgetxattr>::Run;
+    calls.fsetxattr = Failing<FileCall::SetXattr, &SystemCalls::fsetxattr>::Run;
+    calls.fremovexattr = Failing<FileCall::RemoveXattr, &SystemCalls::fremovexattr>::Run;
+    calls.fsync = Failing<FileCall::Fsync, &SystemCalls::fsync>::Run;
+    calls.linkat = Failing<FileCall::LinkAt, &SystemCalls::linkat>::Run;
+    calls.renameat2 = Failing<FileCall::RenameAt, &SystemCalls::renameat2>::Run;
+    calls.unlinkat = Failing<FileCall::UnlinkAt, &SystemCalls::unlinkat>::Run;
     calls.close = Close;
     calls.fcntl = Fcntl;
-    calls.faccessat = FaccessAt;
-    calls.realpath = RealPath;
-    calls.dup = Dup;
-    calls.fdopendir = OpenDir;
-    calls.readdir = ReadDir;
-    calls.getrandom = Random;
-    calls.ioctl = Ioctl;
+    calls.faccessat = Failing<FileCall::FaccessAt, &SystemCalls::faccessat>::Run;
+    calls.realpath = Failing<FileCall::RealPath, &SystemCalls::realpath>::Run;
+    calls.dup = Failing<FileCall::Dup, &SystemCalls::dup>::Run;
+    calls.fdopendir = Failing<FileCall::OpenDir, &SystemCalls::fdopendir>::Run;
+    // The end of a listing is a null entry with errno untouched; a failure
+    // sets it.
+    calls.readdir = Failing<FileCall::ReadDir, &SystemCalls::readdir>::Run;
+    calls.getrandom = Failing<FileCall::Random, &SystemCalls::getrandom>::Run;
+    calls.ioctl = Failing<FileCall::Ioctl, &SystemCalls::ioctl>::Run;
     calls.writeStream = WriteStream;
     return calls;
 }
