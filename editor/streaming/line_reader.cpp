@@ -1,11 +1,13 @@
 #include "editor/streaming/line_reader.h"
 
 #include <cstring>
+#include <system_error>
+
+#include "editor/text/screen_cells.h"
 
 namespace quillet::streaming {
 namespace {
 
-constexpr size_t kChunk = size_t{1} << 18;
 constexpr uint64_t kHighBits = 0x8080808080808080u;
 
 uint64_t WordAt(const char *at) {
@@ -14,104 +16,208 @@ uint64_t WordAt(const char *at) {
     return word;
 }
 
-// The first byte of [at, end) with its top bit set, or end: 32 bytes a step,
-// as text is mostly ASCII.
-const char *HighByteIn(const char *at, const char *end) {
+// Whether a byte of [at, end) has its top bit set: 32 bytes a step, as
+// text is mostly ASCII.
+bool HasHighByte(const char *at, const char *end) {
     for (; end - at >= 32; at += 32) {
         if (((WordAt(at) | WordAt(at + 8) | WordAt(at + 16) | WordAt(at + 24)) & kHighBits) != 0) {
-            break;
+            return true;
         }
     }
-    for (; at < end; ++at) {
-        if ((static_cast<unsigned char>(*at) & 0x80u) != 0) return at;
-    }
-    return end;
+    unsigned char any = 0;
+    for (; at < end; ++at) any |= static_cast<unsigned char>(*at);
+    return (any & 0x80u) != 0;
 }
 
 }  // namespace
 
-LineReader::LineReader(ByteSource &source)
-    : source_(source), buffer_(std::make_unique_for_overwrite<char[]>(kChunk)), capacity_(kChunk) {}
+LineReader::LineReader(ByteSource &source) : source_(source) {}
 
-void LineReader::FindHighByte(size_t from) {
-    highByte_ = static_cast<size_t>(HighByteIn(buffer_.get() + from, buffer_.get() + end_) -
-                                    buffer_.get());
+LineReader::~LineReader() { Stop(); }
+
+// The flags of a line's text.
+uint64_t LineReader::FlagsOf(const char *text, const char *end) {
+    if (text::IsPlainAscii({text, static_cast<size_t>(end - text)})) return 0;
+    return kNotPlain | (HasHighByte(text, end) ? kHighByte : 0);
 }
 
-bool LineReader::Fill() {
-    if (sourceEnded_) return false;
-    if (beforeReading_) beforeReading_();
-    if (kept_ > 0) {
-        std::memmove(buffer_.get(), buffer_.get() + kept_, end_ - kept_);
-        begin_ -= kept_;
-        highByte_ -= kept_;
-        end_ -= kept_;
-        kept_ = 0;
+void LineReader::Cut(Chunk &chunk, size_t end) {
+    const char *bytes = chunk.bytes.get();
+    size_t start = 0;
+    while (start < end) {
+        const auto *lf = static_cast<const char *>(std::memchr(bytes + start, '\n', end - start));
+        if (lf == nullptr) break;
+        const auto next = static_cast<size_t>(lf - bytes) + 1;
+        const bool crlf = lf > bytes + start && lf[-1] == '\r';
+        chunk.lines.push_back(next << kFlagBits | FlagsOf(bytes + start, lf - crlf) |
+                              (crlf ? kCarriageReturn : 0));
+        start = next;
     }
-    if (end_ == capacity_) {
-        // Lines longer than the buffer: it grows to hold them.
-        auto larger = std::make_unique_for_overwrite<char[]>(capacity_ * 2);
-        std::memcpy(larger.get(), buffer_.get(), end_);
-        buffer_ = std::move(larger);
-        capacity_ *= 2;
+    if (chunk.last) chunk.lines.push_back(end << kFlagBits | FlagsOf(bytes + start, bytes + end));
+    chunk.size = end;
+}
+
+void LineReader::Fill(Chunk &chunk) {
+    chunk.lines.clear();
+    chunk.last = false;
+    chunk.failure = nullptr;
+    chunk.size = 0;
+    if (chunk.capacity <= carry_.size()) {
+        chunk.capacity = std::max(kChunkBytes, 2 * carry_.size());
+        chunk.bytes = std::make_unique_for_overwrite<char[]>(chunk.capacity);
     }
-    const size_t got = source_.Read(buffer_.get() + end_, capacity_ - end_);
-    if (got == 0) {
+    if (!carry_.empty()) std::memcpy(chunk.bytes.get(), carry_.data(), carry_.size());
+    size_t size = carry_.size();
+    size_t searched = size;  // the carried bytes hold no LF
+    carry_ = {};
+    try {
+        for (;;) {
+            if (size == chunk.capacity) {
+                // A line longer than the chunk: it grows to hold it.
+                auto larger = std::make_unique_for_overwrite<char[]>(chunk.capacity * 2);
+                std::memcpy(larger.get(), chunk.bytes.get(), size);
+                chunk.bytes = std::move(larger);
+                chunk.capacity *= 2;
+            }
+            const size_t got = source_.Read(chunk.bytes.get() + size, chunk.capacity - size);
+            if (got == 0) {
+                sourceEnded_ = true;
+                chunk.last = true;
+                Cut(chunk, size);
+                return;
+            }
+            size += got;
+            if (size < chunk.capacity) continue;
+            const char *bytes = chunk.bytes.get();
+            const auto *lf =
+                static_cast<const char *>(memrchr(bytes + searched, '\n', size - searched));
+            if (lf == nullptr) {
+                searched = size;
+                continue;
+            }
+            const auto end = static_cast<size_t>(lf - bytes) + 1;
+            carry_ = {bytes + end, size - end};
+            Cut(chunk, end);
+            return;
+        }
+    } catch (...) {
+        chunk.lines.clear();
+        chunk.failure = std::current_exception();
         sourceEnded_ = true;
-        return false;
     }
-    const size_t before = end_;
-    end_ += got;
-    if (!lastGiven_ && highByte_ == before) FindHighByte(before);
+}
+
+void LineReader::ReadAhead() {
+    while (!sourceEnded_) {
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return stopping_ || filled_ - released_ < kSlots; });
+            if (stopping_) return;
+        }
+        Fill(Slot(filled_));
+        {
+            std::lock_guard lock(mutex_);
+            published_ = ++filled_;
+        }
+        changed_.notify_all();
+    }
+}
+
+void LineReader::Stop() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+    reading_ = false;
+}
+
+LineReader::Chunk *LineReader::Take() {
+    if (!reading_) {
+        if (filled_ == taken_) {
+            if (filled_ - released_ == kSlots) throw std::logic_error("no chunk was released");
+            Fill(Slot(filled_));
+            published_ = ++filled_;
+            if (!sourceEnded_) {
+                // A text of more than a chunk: the rest is read ahead.
+                try {
+                    thread_ = std::thread([this] { ReadAhead(); });
+                    reading_ = true;
+                } catch (const std::system_error &) {
+                    // No thread to be had: each chunk is read when it is needed.
+                }
+            }
+        }
+        return &Slot(taken_++);
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return published_ > taken_; });
+    return &Slot(taken_++);
+}
+
+bool LineReader::NextOfChunk(InputLine &line) {
+    if (lastGiven_) return false;
+    while (current_ == nullptr || line_ == current_->lines.size()) {
+        if (current_ != nullptr) {
+            if (current_->failure) std::rethrow_exception(current_->failure);
+            if (current_->last) {
+                lastGiven_ = true;
+                return false;
+            }
+        }
+        current_ = Take();
+        line_ = 0;
+        if (line_ + current_->last < current_->lines.size()) return Next(line);
+    }
+    // The text's last line, after which no LF comes.
+    const uint64_t entry = current_->lines[line_];
+    const size_t start = line_ == 0 ? 0 : current_->lines[line_ - 1] >> kFlagBits;
+    line.text = {current_->bytes.get() + start, (entry >> kFlagBits) - start};
+    line.ending = editor::LineEnding::None;
+    line.ascii = (entry & kHighByte) == 0;
+    line.plain = (entry & kNotPlain) == 0;
+    line.chunk = taken_ - 1;
+    ++line_;
     return true;
 }
 
-bool LineReader::Next(InputLine &line) {
-    if (lastGiven_) return false;
-    size_t searched = 0;  // bytes after begin_ known to hold no LF
-    for (;;) {
-        const char *start = buffer_.get() + begin_;
-        const size_t available = end_ - begin_;
-        const auto *lf = static_cast<const char *>(
-            std::memchr(start + searched, '\n', available - searched));
-        size_t length = available;
-        size_t next = end_;
-        line.ending = editor::LineEnding::None;
-        if (lf != nullptr) {
-            length = static_cast<size_t>(lf - start);
-            next = begin_ + length + 1;
-            line.ending = editor::LineEnding::Lf;
-            if (length > 0 && start[length - 1] == '\r') {
-                --length;
-                line.ending = editor::LineEnding::CrLf;
-            }
-        } else {
-            searched = available;
-            if (Fill()) continue;
-            lastGiven_ = true;
-            start = buffer_.get() + begin_;
-            next = end_;
-        }
-        line.text = {start, length};
-        line.ascii = highByte_ >= begin_ + length;
-        previous_ = kept_;
-        previousLength_ = keptLength_;
-        kept_ = begin_;
-        keptLength_ = length;
-        begin_ = next;
-        if (highByte_ < begin_) FindHighByte(begin_);
-        return true;
+void LineReader::ReleaseBefore(uint64_t chunk) {
+    if (!reading_) {
+        released_ = std::max(released_, chunk);
+        return;
     }
+    {
+        std::lock_guard lock(mutex_);
+        if (chunk <= released_) return;
+        released_ = chunk;
+    }
+    changed_.notify_all();
 }
 
 bool LineReader::CopyRest(std::FILE *out, char &last) {
+    Stop();
+    const auto write = [&](const char *bytes, size_t size) {
+        if (size == 0) return true;
+        if (std::fwrite(bytes, 1, size, out) != size) return false;
+        last = bytes[size - 1];
+        return true;
+    };
     lastGiven_ = true;
-    const size_t unread = end_ - begin_;
-    if (unread > 0) {
-        if (std::fwrite(buffer_.get() + begin_, 1, unread, out) != unread) return false;
-        last = buffer_[end_ - 1];
+    if (current_ != nullptr && !current_->failure) {
+        const size_t start = line_ == 0 ? 0 : current_->lines[line_ - 1] >> kFlagBits;
+        if (!write(current_->bytes.get() + start, current_->size - start)) return false;
     }
-    kept_ = begin_ = end_ = highByte_ = 0;
+    current_ = nullptr;
+    for (; taken_ < filled_; ++taken_) {
+        const Chunk &chunk = Slot(taken_);
+        if (chunk.failure) std::rethrow_exception(chunk.failure);
+        if (!write(chunk.bytes.get(), chunk.size)) return false;
+    }
+    const std::string_view carried = carry_;
+    carry_ = {};
+    if (!write(carried.data(), carried.size())) return false;
     if (sourceEnded_) return true;
     // The rest straight from the source to the stream's file, where both
     // allow it.
@@ -124,12 +230,16 @@ bool LineReader::CopyRest(std::FILE *out, char &last) {
         case ByteSource::Copy::Unsupported: break;
         }
     }
-    while (Fill()) {
-        if (std::fwrite(buffer_.get(), 1, end_, out) != end_) return false;
-        last = buffer_[end_ - 1];
-        begin_ = end_ = highByte_ = 0;
+    Chunk &spare = Slot(0);
+    if (!spare.bytes) {
+        spare.capacity = kChunkBytes;
+        spare.bytes = std::make_unique_for_overwrite<char[]>(kChunkBytes);
     }
-    return true;
+    for (;;) {
+        const size_t got = source_.Read(spare.bytes.get(), spare.capacity);
+        if (got == 0) return true;
+        if (!write(spare.bytes.get(), got)) return false;
+    }
 }
 
 }  // namespace quillet::streaming

@@ -2,11 +2,20 @@
 // A byte source cut into lines as the host counts them: every LF ends a
 // line (CRLF when a CR comes before it), and the text after the last LF is
 // one more line, empty when the text ends with a line break.
+//
+// A thread of its own reads ahead: it fills a few large chunks, each ending
+// after a line break (or at the text's end), and cuts each into lines, so
+// that handing out a line is a look into the chunk's table. A chunk stays
+// until the caller releases it; the reader fills it again after that.
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "editor/model/editor_types.h"
 #include "editor/streaming/byte_source.h"
@@ -17,46 +26,100 @@ struct InputLine {
     std::string_view text;  // without its ending, which follows it in memory
     editor::LineEnding ending = editor::LineEnding::None;
     bool ascii = true;      // no byte of `text` has its top bit set
+    bool plain = true;      // every byte of `text` is printable ASCII
+    uint64_t chunk = 0;     // the chunk its bytes lie in, counted from 0
 };
 
 class LineReader {
 public:
     explicit LineReader(ByteSource &source);
+    // Stops the reading thread.
+    ~LineReader();
+    LineReader(const LineReader &) = delete;
+    LineReader &operator=(const LineReader &) = delete;
 
-    // The next line; false once the last was handed out. The view stays
-    // valid until the next call, which may move its bytes: Previous() then
-    // views them, until the call after.
-    bool Next(InputLine &line);
-    // The text of the line handed out before the last one, where it is now.
-    std::string_view Previous() const { return {buffer_.get() + previous_, previousLength_}; }
+    // The next line; false once the last was handed out. Its view stays
+    // valid until its chunk is released. Failures of the source are thrown
+    // here, in the order of the text.
+    bool Next(InputLine &line) {
+        // Every line of a chunk but the text's last ends in an LF.
+        if (current_ != nullptr && line_ + current_->last < current_->lines.size()) [[likely]] {
+            const uint64_t entry = current_->lines[line_];
+            const size_t start = line_ == 0 ? 0 : current_->lines[line_ - 1] >> kFlagBits;
+            const bool crlf = (entry & kCarriageReturn) != 0;
+            line.text = {current_->bytes.get() + start, (entry >> kFlagBits) - 1 - crlf - start};
+            line.ending = crlf ? editor::LineEnding::CrLf : editor::LineEnding::Lf;
+            line.ascii = (entry & kHighByte) == 0;
+            line.plain = (entry & kNotPlain) == 0;
+            line.chunk = taken_ - 1;
+            ++line_;
+            return true;
+        }
+        return NextOfChunk(line);
+    }
+    // The chunks before `chunk` are not looked at any more; `chunk` is at
+    // most that of the line handed out last.
+    void ReleaseBefore(uint64_t chunk);
     // Writes the bytes no line has been handed out for, as they stand;
     // false on a write error (errno set). No line is handed out after.
     // `last` becomes the last byte written, if any.
     bool CopyRest(std::FILE *out, char &last);
-    // Called before more bytes are read: the bytes of lines handed out
-    // before the last two may be overwritten then.
-    void BeforeReading(std::function<void()> call) { beforeReading_ = std::move(call); }
 
 private:
-    // Moves the line handed out last and what is unread to the front and
-    // reads more; false at the end.
-    bool Fill();
-    // Finds the first byte with its top bit set from `from` on.
-    void FindHighByte(size_t from);
+    // A line's entry in its chunk's table: the offset past it, shifted
+    // over these flags.
+    static constexpr uint64_t kHighByte = 1;        // a byte with its top bit set
+    static constexpr uint64_t kCarriageReturn = 2;  // a CR before its LF
+    static constexpr uint64_t kNotPlain = 4;        // a byte not printable ASCII
+    static constexpr int kFlagBits = 3;
+
+    struct Chunk {
+        std::unique_ptr<char[]> bytes;
+        size_t capacity = 0;
+        size_t size = 0;  // the bytes of its lines
+        std::vector<uint64_t> lines;  // an entry for each line
+        bool last = false;         // its last line is the text's last
+        std::exception_ptr failure;  // reading on failed after its lines
+    };
+
+    // Next() at a chunk's end, or at the text's last line.
+    bool NextOfChunk(InputLine &line);
+    // Reads the next chunk into its slot.
+    void Fill(Chunk &chunk);
+    void Cut(Chunk &chunk, size_t end);
+    static uint64_t FlagsOf(const char *text, const char *end);
+    // The thread's loop: fills free slots until the text ends or Stop().
+    void ReadAhead();
+    void Stop();
+    // The next chunk for Next(), read here while no thread reads ahead.
+    Chunk *Take();
+    Chunk &Slot(uint64_t chunk) { return slots_[chunk % kSlots]; }
+
+    static constexpr size_t kSlots = 8;
+    static constexpr size_t kChunkBytes = size_t{1} << 18;
 
     ByteSource &source_;
-    std::function<void()> beforeReading_;
-    std::unique_ptr<char[]> buffer_;
-    size_t capacity_;
-    size_t kept_ = 0;      // the start of the line handed out last
-    size_t begin_ = 0;     // the first byte not handed out
-    size_t end_ = 0;       // past the last byte read
-    size_t highByte_ = 0;  // the first byte from begin_ on with its top bit set, or end_
-    size_t previous_ = 0;  // the start of the line handed out before that one
-    size_t previousLength_ = 0;
-    size_t keptLength_ = 0;  // the length of the text handed out last
+    Chunk slots_[kSlots];
+    // The bytes read after the last whole line of the chunk filled last,
+    // carried to the start of the next; they lie in that chunk's slot.
+    std::string_view carry_;
     bool sourceEnded_ = false;
+    uint64_t filled_ = 0;  // chunks filled so far
+
+    // The caller's side.
+    Chunk *current_ = nullptr;
+    uint64_t taken_ = 0;     // chunks taken by Next(), current_ the last
+    size_t line_ = 0;        // the next line of current_
     bool lastGiven_ = false;
+
+    // Shared with the thread, under mutex_.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    uint64_t published_ = 0;  // chunks the thread has filled
+    uint64_t released_ = 0;   // chunks released by the caller
+    bool stopping_ = false;
+    bool reading_ = false;    // the thread runs ReadAhead()
+    std::thread thread_;  // started once a chunk has been filled whole
 };
 
 }  // namespace quillet::streaming

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <thread>
 
+#include "editor/streaming/small_copy.h"
+
 namespace quillet::streaming {
 
 class OutputBuffer {
@@ -25,7 +27,7 @@ public:
     void Append(std::string_view bytes) {
         if (bytes.empty()) return;
         if (bytes.size() > kSize - used_) return AppendLarge(bytes);
-        std::memcpy(filling_ + used_, bytes.data(), bytes.size());
+        MoveBytes(filling_ + used_, bytes.data(), bytes.size());
         used_ += bytes.size();
         last_ = bytes.back();
     }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "editor/model/text_change.h"
+#include "editor/streaming/small_copy.h"
 #include "editor/text/screen_cells.h"
 #include "editor/text/utf8_chars.h"
 #include "host/editor_records.h"
@@ -23,17 +24,21 @@ struct InsertedText {
     std::string_view text;
     bool lineBreak = false;  // holds a CR or an LF
     bool ascii = true;
+    bool plain = true;       // printable ASCII only
 };
 
 InsertedText Measured(const char *inserted) {
     unsigned char any = 0;
     bool lineBreak = false;
+    bool plain = true;
     const char *at = inserted;
     for (; *at != '\0'; ++at) {
-        lineBreak |= *at == '\r' || *at == '\n';
-        any |= static_cast<unsigned char>(*at);
+        const auto byte = static_cast<unsigned char>(*at);
+        lineBreak |= byte == '\r' || byte == '\n';
+        plain &= byte >= 0x20 && byte < 0x7F;
+        any |= byte;
     }
-    return {{inserted, static_cast<size_t>(at - inserted)}, lineBreak, (any & 0x80u) == 0};
+    return {{inserted, static_cast<size_t>(at - inserted)}, lineBreak, (any & 0x80u) == 0, plain};
 }
 
 }  // namespace
@@ -41,9 +46,7 @@ InsertedText Measured(const char *inserted) {
 StreamEditor::StreamEditor(LineReader &input, std::FILE *out, int totalLines, int tabSize,
                            size_t maxLineBytes)
     : input_(input), output_(out), totalLines_(totalLines), tabSize_(tabSize),
-      maxLineBytes_(maxLineBytes) {
-    input_.BeforeReading([this] { WriteRun(); });
-}
+      maxLineBytes_(maxLineBytes) {}
 
 void StreamEditor::SetBlock(const Block &block) {
     block_ = block;
@@ -62,22 +65,23 @@ bool StreamEditor::Advance() {
     if (read_ - written_ == 2) WriteOut(Slot(written_++));
     // Read straight into the window.
     Line &line = Slot(read_);
-    const bool got = input_.Next(line);
-    if (read_ > written_) {
-        Line &above = Slot(read_ - 1);
-        // Its bytes may have moved; its text is theirs but for a byte order mark.
-        const std::string_view moved = input_.Previous();
-        if (!above.Edited()) above.text = moved.substr(moved.size() - above.text.size());
+    if (!input_.Next(line)) return false;
+    line.pinned = false;
+    line.pendingSize = 0;
+    // The chunks before the oldest line kept are done with.
+    if (const uint64_t oldest = Slot(written_).chunk; oldest > released_) [[unlikely]] {
+        if (!run_.empty() && runChunk_ < oldest) WriteRun();
+        input_.ReleaseBefore(oldest);
+        released_ = oldest;
     }
-    if (!got) return false;
-    if (read_ == 0 && line.text.starts_with(editor::kByteOrderMark)) {
+    if (read_ == 0 && line.text.starts_with(editor::kByteOrderMark)) [[unlikely]] {
         // Kept aside, as the editor does, and written first.
         line.text.remove_prefix(editor::kByteOrderMark.size());
         line.ascii = text::IsAscii(line.text);
+        line.plain = text::IsPlainAscii(line.text);
         output_.Append(editor::kByteOrderMark);
     }
-    line.pinned = false;
-    if (read_ >= watchedNext_) watchedNext_ = watcher_(read_, line.text);
+    if (read_ >= watchedNext_) [[unlikely]] watchedNext_ = watcher_(read_, line.text);
     ++read_;
     return true;
 }
@@ -91,19 +95,31 @@ StreamEditor::Line *StreamEditor::FetchAhead(int number) {
 }
 
 void StreamEditor::WriteOut(const Line &line) {
-    // The text and its ending, one after the other in memory.
-    const std::string_view bytes{line.text.data(),
-                                 line.text.size() + editor::EndingBytes(line.ending).size()};
-    if (line.Edited()) {
-        if (!run_.empty()) WriteRun();
-        return output_.Append(bytes);
-    }
-    if (bytes.data() != run_.data() + run_.size()) {
+    const size_t size = line.text.size() + editor::EndingBytes(line.ending).size();
+    if (line.pendingSize != 0) {
+        // The line as read around its insertion: no copy of its own.
+        ExtendRun(line.text.data(), line.pendingAt, line.chunk);
         WriteRun();
-        run_ = bytes;
+        output_.Append({line.pending, line.pendingSize});
+        run_ = {line.text.data() + line.pendingAt, size - line.pendingAt};
+        runChunk_ = line.chunk;
         return;
     }
-    run_ = {run_.data(), run_.size() + bytes.size()};
+    if (line.Edited()) {
+        WriteRun();
+        return output_.Append({line.text.data(), size});
+    }
+    ExtendRun(line.text.data(), size, line.chunk);
+}
+
+void StreamEditor::ExtendRun(const char *bytes, size_t size, uint64_t chunk) {
+    if (bytes == run_.data() + run_.size() && chunk == runChunk_) {
+        run_ = {run_.data(), run_.size() + size};
+        return;
+    }
+    WriteRun();
+    run_ = {bytes, size};
+    runChunk_ = chunk;
 }
 
 void StreamEditor::WriteRun() {
@@ -118,29 +134,42 @@ void StreamEditor::Edit(Line &line, size_t at, std::string_view text) {
     const size_t tail = size - head + ending;
     const size_t edited = at + text.size() + tail;
     const char *from = line.text.data();
-    char *into = line.edited.get();
-    std::unique_ptr<char[]> larger;
-    if (!line.Edited() || edited > line.room) {
+    if (line.Edited() && edited <= line.room) {
+        // In place: the tail moves up over itself.
+        char *into = line.edited.get();
+        MoveBytes(into + at + text.size(), from + head, tail);
+        if (at > head) std::memset(into + head, ' ', at - head);
+        MoveBytes(into + at, text.data(), text.size());
+    } else {
+        std::unique_ptr<char[]> buffer;
         if (edited > line.room) {
-            line.room = std::max({edited, 2 * line.room, size_t{256}});
-            larger = std::make_unique_for_overwrite<char[]>(line.room);
-            into = larger.get();
+            line.room = std::max(edited + edited / 2, size_t{256});
+            buffer = std::make_unique_for_overwrite<char[]>(line.room);
+        } else {
+            buffer = std::move(line.edited);
         }
-        if (head > 0) std::memcpy(into, from, head);
+        char *into = buffer.get();
+        MoveBytes(into, from, head);
+        if (at > head) std::memset(into + head, ' ', at - head);
+        MoveBytes(into + at, text.data(), text.size());
+        MoveBytes(into + at + text.size(), from + head, tail);
+        line.edited = std::move(buffer);
     }
-    // The tail first: in place, it moves up over itself.
-    std::memmove(into + at + text.size(), from + head, tail);
-    if (at > head) std::memset(into + head, ' ', at - head);
-    // Markers are a few bytes.
-    for (size_t byte = 0; byte < text.size(); ++byte) into[at + byte] = text[byte];
-    if (larger) line.edited = std::move(larger);
     line.text = {line.edited.get(), edited - ending};
+}
+
+void StreamEditor::MakePending(Line &line) {
+    const uint32_t size = line.pendingSize;
+    line.pendingSize = 0;
+    Edit(line, line.pendingAt, {line.pending, size});
 }
 
 LineSelection StreamEditor::ColumnSpanOn(Line &line) const {
     if (!line.pinned) {
+        // On printable ASCII a column is a byte.
         const text::ColumnSpan span =
-            text::ColumnSpanOn(line.text, block_.startColumn, block_.endColumn, tabSize_);
+            line.plain ? text::ColumnSpan{block_.startColumn, block_.endColumn}
+                       : text::ColumnSpanOn(line.text, block_.startColumn, block_.endColumn, tabSize_);
         line.span = {span.start, span.end};
         line.pinned = true;
     }
@@ -171,25 +200,44 @@ int StreamEditor::GetString(void *param) {
     if (string == nullptr) return 0;
     Line *line = Fetch(string->StringNumber);
     if (line == nullptr) return 0;
+    if (line->pendingSize != 0) MakePending(*line);
     const std::string_view text = line->text;
     const LineSelection selection = SelectionOn(string->StringNumber, *line);
     string->StringText = text.data();
     string->StringEOL = editor::EndingText(line->ending);
-    string->StringLength = line->ascii ? static_cast<int>(text.size()) : text::CharCount(text);
-    string->SelStart = text::CharOfSelection(text, line->ascii, selection.start);
-    string->SelEnd = text::CharOfSelection(text, line->ascii, selection.end);
+    if (line->ascii) {
+        string->StringLength = static_cast<int>(text.size());
+        string->SelStart = selection.start;
+        string->SelEnd = selection.end;
+        return 1;
+    }
+    string->StringLength = text::CharCount(text);
+    string->SelStart = text::CharOfSelection(text, false, selection.start);
+    string->SelEnd = text::CharOfSelection(text, false, selection.end);
     return 1;
 }
 
 int StreamEditor::SetPosition(const void *param) {
     const auto *position = static_cast<const EditorSetPosition *>(param);
     if (position == nullptr || position->CurPos < 0) return 0;
-    const Line *line = Fetch(position->CurLine);
+    Line *line = Fetch(position->CurLine);
     if (line == nullptr) return 0;
-    const int byte =
-        line->ascii ? position->CurPos : text::ByteOfChar(line->text, position->CurPos);
+    int byte = position->CurPos;
+    if (!line->ascii) {
+        if (line->pendingSize != 0) MakePending(*line);
+        byte = text::ByteOfChar(line->text, byte);
+    }
     cursor_ = {position->CurLine, byte};
     return 1;
+}
+
+int StreamEditor::RefuseLongLine() {
+    if (!failure_) {
+        failure_ = std::make_exception_ptr(LineLimitPassed(
+            "line " + std::to_string(cursor_.line + 1) + " would be longer than " +
+            std::to_string(maxLineBytes_) + " bytes with its markers, the most a line holds"));
+    }
+    return 0;
 }
 
 int StreamEditor::InsertText(const void *param) {
@@ -200,23 +248,18 @@ int StreamEditor::InsertText(const void *param) {
     const std::string_view text = measured.text;
     if (line == nullptr || measured.lineBreak) return 0;
     if (text.empty()) return 1;
+    if (line->pendingSize != 0) MakePending(*line);
     const auto at = static_cast<size_t>(cursor_.pos);
     const size_t before = std::max(line->text.size(), at);
-    if (text.size() > maxLineBytes_ || before > maxLineBytes_ - text.size()) {
-        if (!failure_) {
-            failure_ = std::make_exception_ptr(LineLimitPassed(
-                "line " + std::to_string(cursor_.line + 1) + " would be longer than " +
-                std::to_string(maxLineBytes_) + " bytes with its markers, the most a line holds"));
-        }
-        return 0;
-    }
+    if (text.size() > maxLineBytes_ || before > maxLineBytes_ - text.size()) return RefuseLongLine();
     const editor::TextChange change{editor::TextChange::Kind::Insert, cursor_.line, cursor_.pos,
                                     static_cast<int>(text.size())};
-    if (block_.kind == BlockKind::Column && cursor_.line >= block_.startLine &&
-        cursor_.line <= block_.endLine) {
-        // The line keeps the characters it covered, moved as columns move.
-        const LineSelection old = ColumnSpanOn(*line);
-        line->span = {editor::MapColumn(old.start, change), editor::MapColumn(old.end, change)};
+    if (block_.kind == BlockKind::Column) {
+        if (cursor_.line >= block_.startLine && cursor_.line <= block_.endLine) {
+            // The line keeps the characters it covered, moved as columns move.
+            const LineSelection old = ColumnSpanOn(*line);
+            line->span = {editor::MapColumn(old.start, change), editor::MapColumn(old.end, change)};
+        }
     } else if (block_.kind == BlockKind::Stream) {
         if (block_.startLine == cursor_.line) {
             block_.startColumn = editor::MapColumn(block_.startColumn, change);
@@ -225,8 +268,16 @@ int StreamEditor::InsertText(const void *param) {
             block_.endColumn = editor::MapColumn(block_.endColumn, change);
         }
     }
-    Edit(*line, at, text);
+    if (!line->Edited() && at <= line->text.size() && text.size() <= kPendingRoom) {
+        // Kept aside until the line's text is asked for.
+        line->pendingAt = static_cast<uint32_t>(at);
+        line->pendingSize = static_cast<uint32_t>(text.size());
+        MoveBytes(line->pending, text.data(), text.size());
+    } else {
+        Edit(*line, at, text);
+    }
     line->ascii = line->ascii && measured.ascii;
+    line->plain = line->plain && measured.plain;
     cursor_.pos = editor::MapColumn(cursor_.pos, change);
     return 1;
 }

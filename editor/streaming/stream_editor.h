@@ -40,7 +40,6 @@ public:
     // A line may hold at most `maxLineBytes` bytes.
     StreamEditor(LineReader &input, std::FILE *out, int totalLines, int tabSize,
                  size_t maxLineBytes = INT_MAX);
-    ~StreamEditor() { input_.BeforeReading(nullptr); }
     StreamEditor(const StreamEditor &) = delete;
     StreamEditor &operator=(const StreamEditor &) = delete;
 
@@ -73,13 +72,22 @@ public:
     char LastByte() const { return lastByte_; }
 
 private:
+    // The longest insertion kept aside, not yet made into its line.
+    static constexpr size_t kPendingRoom = 32;
+
     // A line as read: its text a view of the reader's bytes, followed by
-    // its ending, until an edit makes the line its own copy.
+    // its ending, until an edit makes the line its own copy. The first
+    // insertion into a line as read is kept aside (pending) until the text
+    // with it is asked for: a line that is only written out with it gets
+    // no copy of its own.
     struct Line : InputLine {
         std::unique_ptr<char[]> edited;    // the text and its ending, once changed
         size_t room = 0;                   // the bytes `edited` holds
         bool pinned = false;               // the column block's span is known
         editor::LineSelection span;        // that span, moved by every edit
+        uint32_t pendingAt = 0;            // the byte of `text` it goes before
+        uint32_t pendingSize = 0;          // 0: nothing pending
+        char pending[kPendingRoom];
         bool Edited() const { return text.data() == edited.get(); }
     };
 
@@ -93,12 +101,17 @@ private:
     // Fetch of a line not read yet.
     Line *FetchAhead(int number);
     void WriteOut(const Line &line);
+    // Adds bytes of the reader's chunk to the run of unchanged bytes.
+    void ExtendRun(const char *bytes, size_t size, uint64_t chunk);
     void WriteRun();
     // Puts `text` at byte `at` of the line, after spaces up to it.
     void Edit(Line &line, size_t at, std::string_view text);
+    // Makes the pending insertion into the line's text.
+    void MakePending(Line &line);
     editor::LineSelection SelectionOn(int number, Line &line) const;
     // Found once a line, then kept as edits move it.
     editor::LineSelection ColumnSpanOn(Line &line) const;
+    [[gnu::cold]] int RefuseLongLine();
 
     int GetInfo(void *param) const;
     int GetString(void *param);
@@ -118,9 +131,11 @@ private:
     int read_ = 0;     // lines read so far
     int written_ = 0;  // lines written out so far
     // Unchanged lines written out as one piece, still in the reader's
-    // buffer: appended to the output once an edited line or a gap comes,
-    // or before the reader reads on.
+    // chunk: appended to the output once an edited line or a gap comes,
+    // or before the chunk is released.
     std::string_view run_;
+    uint64_t runChunk_ = 0;
+    uint64_t released_ = 0;  // the chunks before this one are released
     std::exception_ptr failure_;
     char lastByte_ = '\0';
 };

@@ -1,6 +1,7 @@
 // The line reader against a plain split of the same text, whatever sizes
 // the source's reads come in: each line's text, ending and ASCII fact, and
-// the line before it still readable where Previous() says it went.
+// the lines before it still readable where they were until their chunks
+// are released.
 #include "editor/streaming/line_reader.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,7 @@ TEST_P(LineReaderTest, CutsLinesAsAPlainSplitDoes) {
         quillet::testing::TextSource source(text, GetParam());
         LineReader reader(source);
         InputLine line;
+        InputLine previous;
         for (size_t n = 0; n < expected.size(); ++n) {
             ASSERT_TRUE(reader.Next(line)) << n;
             EXPECT_EQ(line.text, expected[n].text) << n;
@@ -74,8 +76,10 @@ TEST_P(LineReaderTest, CutsLinesAsAPlainSplitDoes) {
             const std::string_view ending = quillet::editor::EndingBytes(line.ending);
             EXPECT_EQ(std::string_view(line.text.data() + line.text.size(), ending.size()), ending);
             if (n > 0) {
-                EXPECT_EQ(reader.Previous(), expected[n - 1].text) << n;
+                EXPECT_EQ(previous.text, expected[n - 1].text) << n;
+                reader.ReleaseBefore(previous.chunk);
             }
+            previous = line;
         }
         EXPECT_FALSE(reader.Next(line));
     }

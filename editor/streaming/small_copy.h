@@ -1,0 +1,43 @@
+#pragma once
+// Copies of the few bytes a line or a marker holds, without a call: the
+// bytes are loaded whole before any is stored, so the two ranges may
+// overlap. Longer copies go to memmove.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace quillet::streaming {
+
+template <size_t kSize>
+struct Bytes {
+    char bytes[kSize];
+};
+
+// [from, from + size) to `to`: two loads of `kSize` bytes, from the start
+// and to the end, for kSize <= size <= 2 * kSize.
+template <size_t kSize>
+inline void CopyOverlapping(char *to, const char *from, size_t size) {
+    Bytes<kSize> head, tail;
+    std::memcpy(&head, from, kSize);
+    std::memcpy(&tail, from + size - kSize, kSize);
+    std::memcpy(to, &head, kSize);
+    std::memcpy(to + size - kSize, &tail, kSize);
+}
+
+inline void MoveBytes(char *to, const char *from, size_t size) {
+    if (size >= 16) {
+        if (size <= 32) return CopyOverlapping<16>(to, from, size);
+        if (size <= 64) return CopyOverlapping<32>(to, from, size);
+        std::memmove(to, from, size);
+        return;
+    }
+    if (size >= 8) return CopyOverlapping<8>(to, from, size);
+    if (size >= 4) return CopyOverlapping<4>(to, from, size);
+    if (size == 0) return;
+    const char first = from[0], middle = from[size / 2], last = from[size - 1];
+    to[0] = first;
+    to[size / 2] = middle;
+    to[size - 1] = last;
+}
+
+}  // namespace quillet::streaming
