@@ -3,6 +3,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "editor/streaming/small_copy.h"
 #include "editor/text/screen_cells.h"
 
 namespace quillet::streaming {
@@ -64,7 +65,7 @@ void LineReader::Fill(Chunk &chunk) {
     chunk.size = 0;
     if (chunk.capacity <= carry_.size()) {
         chunk.capacity = std::max(kChunkBytes, 2 * carry_.size());
-        chunk.bytes = std::make_unique_for_overwrite<char[]>(chunk.capacity);
+        chunk.bytes = std::make_unique_for_overwrite<char[]>(chunk.capacity + kSlack);
     }
     if (!carry_.empty()) std::memcpy(chunk.bytes.get(), carry_.data(), carry_.size());
     size_t size = carry_.size();
@@ -74,7 +75,7 @@ void LineReader::Fill(Chunk &chunk) {
         for (;;) {
             if (size == chunk.capacity) {
                 // A line longer than the chunk: it grows to hold it.
-                auto larger = std::make_unique_for_overwrite<char[]>(chunk.capacity * 2);
+                auto larger = std::make_unique_for_overwrite<char[]>(chunk.capacity * 2 + kSlack);
                 std::memcpy(larger.get(), chunk.bytes.get(), size);
                 chunk.bytes = std::move(larger);
                 chunk.capacity *= 2;

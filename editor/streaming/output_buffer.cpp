@@ -7,7 +7,7 @@
 namespace quillet::streaming {
 
 OutputBuffer::OutputBuffer(std::FILE *out) : out_(out) {
-    buffers_[0].data = std::make_unique_for_overwrite<char[]>(kSize);
+    buffers_[0].data = std::make_unique_for_overwrite<char[]>(kSize + kSlack);
     filling_ = buffers_[0].data.get();
 }
 
@@ -75,7 +75,7 @@ void OutputBuffer::Hand() {
         changed_.wait(lock, [&] { return handed_ - written_ < kBuffers; });
         next = &buffers_[handed_ % kBuffers];
     }
-    if (!next->data) next->data = std::make_unique_for_overwrite<char[]>(kSize);
+    if (!next->data) next->data = std::make_unique_for_overwrite<char[]>(kSize + kSlack);
     filling_ = next->data.get();
 }
 

@@ -31,6 +31,31 @@ public:
         used_ += bytes.size();
         last_ = bytes.back();
     }
+    // Append of bytes in a buffer with slack (editor/streaming/small_copy.h).
+    void AppendWithSlack(std::string_view bytes) {
+        if (bytes.size() > kSize - used_ || bytes.empty()) [[unlikely]] return Append(bytes);
+        MoveWithSlack(filling_ + used_, bytes.data(), bytes.size());
+        used_ += bytes.size();
+        last_ = bytes.back();
+    }
+    // `bytes` (in a buffer with slack) with `inserted` (kInsertedRoom bytes
+    // readable) put in before byte `at`.
+    static constexpr size_t kInsertedRoom = 32;
+    void AppendInserted(std::string_view bytes, size_t at, const char *inserted, size_t size) {
+        const size_t total = bytes.size() + size;
+        if (total > kSize - used_ || bytes.size() > kSlack || bytes.empty()) [[unlikely]] {
+            AppendWithSlack(bytes.substr(0, at));
+            Append({inserted, size});
+            return AppendWithSlack(bytes.substr(at));
+        }
+        // Each copy goes over what the one before put past its end.
+        char *into = filling_ + used_;
+        CopyWhole<kSlack>(into, bytes.data());
+        CopyWhole<kInsertedRoom>(into + at, inserted);
+        CopyWhole<kSlack>(into + at + size, bytes.data() + at);
+        used_ += total;
+        last_ = bytes.back();
+    }
     // Writes what is gathered and waits until every byte appended is
     // written; false once any write failed (errno set then). The stream is
     // the caller's again until the next Append.

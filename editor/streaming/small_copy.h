@@ -2,6 +2,12 @@
 // Copies of the few bytes a line or a marker holds, without a call: the
 // bytes are loaded whole before any is stored, so the two ranges may
 // overlap. Longer copies go to memmove.
+//
+// The buffers the streamed text passes through (the reader's chunks, an
+// edited line's copy, the output's buffers) have kSlack bytes more than
+// they hold: a copy of at most that many bytes out of or into them is made
+// whole, without looking at its length, and what it puts past its end is
+// written over later or never read.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +28,21 @@ inline void CopyOverlapping(char *to, const char *from, size_t size) {
     std::memcpy(&tail, from + size - kSize, kSize);
     std::memcpy(to, &head, kSize);
     std::memcpy(to + size - kSize, &tail, kSize);
+}
+
+constexpr size_t kSlack = 64;
+
+template <size_t kSize>
+inline void CopyWhole(char *to, const char *from) {
+    Bytes<kSize> bytes;
+    std::memcpy(&bytes, from, kSize);
+    std::memcpy(to, &bytes, kSize);
+}
+
+// `size` bytes from a buffer with slack into one with slack.
+inline void MoveWithSlack(char *to, const char *from, size_t size) {
+    if (size <= kSlack) [[likely]] return CopyWhole<kSlack>(to, from);
+    std::memmove(to, from, size);
 }
 
 inline void MoveBytes(char *to, const char *from, size_t size) {

@@ -28,17 +28,20 @@ struct InsertedText {
 };
 
 InsertedText Measured(const char *inserted) {
-    unsigned char any = 0;
-    bool lineBreak = false;
-    bool plain = true;
+    // Markers are short and printable: one test a byte for them.
     const char *at = inserted;
-    for (; *at != '\0'; ++at) {
-        const auto byte = static_cast<unsigned char>(*at);
-        lineBreak |= byte == '\r' || byte == '\n';
-        plain &= byte >= 0x20 && byte < 0x7F;
-        any |= byte;
+    bool plain = true;
+    for (; *at != '\0'; ++at) plain &= static_cast<unsigned char>(*at - 0x20) < 0x5F;
+    InsertedText measured{{inserted, static_cast<size_t>(at - inserted)}};
+    if (plain) return measured;
+    measured.plain = false;
+    unsigned char any = 0;
+    for (const char byte : measured.text) {
+        measured.lineBreak |= byte == '\r' || byte == '\n';
+        any |= static_cast<unsigned char>(byte);
     }
-    return {{inserted, static_cast<size_t>(at - inserted)}, lineBreak, (any & 0x80u) == 0, plain};
+    measured.ascii = (any & 0x80u) == 0;
+    return measured;
 }
 
 }  // namespace
@@ -59,7 +62,7 @@ void StreamEditor::SetBlockEnd(int line, int column) {
     block_.endColumn = column;
 }
 
-bool StreamEditor::Advance() {
+bool StreamEditor::ReadOn() {
     if (read_ >= totalLines_) return false;
     // The reader keeps only the line it handed out last.
     if (read_ - written_ == 2) WriteOut(Slot(written_++));
@@ -86,82 +89,85 @@ bool StreamEditor::Advance() {
     return true;
 }
 
-StreamEditor::Line *StreamEditor::FetchAhead(int number) {
+bool StreamEditor::Advance() { return ReadOn(); }
+
+StreamEditor::Line *StreamEditor::FetchAhead(int number) noexcept {
     if (number < written_ || number >= totalLines_) return nullptr;
-    while (read_ <= number) {
-        if (!Advance()) return nullptr;
+    try {
+        while (read_ <= number) {
+            if (!ReadOn()) return nullptr;
+        }
+    } catch (...) {
+        // Reading on fails the command; the failure is raised after the walk.
+        KeepFailure();
+        return nullptr;
     }
     return &Slot(number);
 }
 
-void StreamEditor::WriteOut(const Line &line) {
-    const size_t size = line.text.size() + editor::EndingBytes(line.ending).size();
-    if (line.pendingSize != 0) {
-        // The line as read around its insertion: no copy of its own.
-        ExtendRun(line.text.data(), line.pendingAt, line.chunk);
+void StreamEditor::KeepFailure() noexcept {
+    if (!failure_) failure_ = std::current_exception();
+}
+
+void StreamEditor::WriteOutChanged(const Line &line) {
+    const std::string_view bytes{line.text.data(),
+                                 line.text.size() + editor::EndingBytes(line.ending).size()};
+    if (line.pendingSize == 0 && !line.Edited()) {
+        // Unchanged, but apart from the run: it starts one.
         WriteRun();
-        output_.Append({line.pending, line.pendingSize});
-        run_ = {line.text.data() + line.pendingAt, size - line.pendingAt};
+        run_ = bytes;
         runChunk_ = line.chunk;
         return;
     }
-    if (line.Edited()) {
-        WriteRun();
-        return output_.Append({line.text.data(), size});
-    }
-    ExtendRun(line.text.data(), size, line.chunk);
-}
-
-void StreamEditor::ExtendRun(const char *bytes, size_t size, uint64_t chunk) {
-    if (bytes == run_.data() + run_.size() && chunk == runChunk_) {
-        run_ = {run_.data(), run_.size() + size};
-        return;
-    }
-    WriteRun();
-    run_ = {bytes, size};
-    runChunk_ = chunk;
+    if (!run_.empty()) WriteRun();
+    if (line.pendingSize == 0) return output_.AppendWithSlack(bytes);
+    // The line as read around its insertion: no copy of its own.
+    output_.AppendInserted(bytes, line.pendingAt, line.pending, line.pendingSize);
 }
 
 void StreamEditor::WriteRun() {
-    output_.Append(run_);
+    output_.AppendWithSlack(run_);
     run_ = {};
 }
 
-void StreamEditor::Edit(Line &line, size_t at, std::string_view text) {
+bool StreamEditor::Edit(Line &line, size_t at, std::string_view text) noexcept {
     const size_t size = line.text.size();
     const size_t head = std::min(at, size);
     const size_t ending = editor::EndingBytes(line.ending).size();
     const size_t tail = size - head + ending;
     const size_t edited = at + text.size() + tail;
     const char *from = line.text.data();
-    if (line.Edited() && edited <= line.room) {
-        // In place: the tail moves up over itself.
-        char *into = line.edited.get();
-        MoveBytes(into + at + text.size(), from + head, tail);
-        if (at > head) std::memset(into + head, ' ', at - head);
-        MoveBytes(into + at, text.data(), text.size());
-    } else {
-        std::unique_ptr<char[]> buffer;
-        if (edited > line.room) {
-            line.room = std::max(edited + edited / 2, size_t{256});
-            buffer = std::make_unique_for_overwrite<char[]>(line.room);
-        } else {
-            buffer = std::move(line.edited);
+    char *into = line.edited.get();
+    std::unique_ptr<char[]> larger;
+    if (edited > line.room) {
+        const size_t room = std::max(edited + edited / 2, size_t{256});
+        try {
+            larger = std::make_unique_for_overwrite<char[]>(room + kSlack);
+        } catch (...) {
+            KeepFailure();
+            return false;
         }
-        char *into = buffer.get();
-        MoveBytes(into, from, head);
-        if (at > head) std::memset(into + head, ' ', at - head);
-        MoveBytes(into + at, text.data(), text.size());
-        MoveBytes(into + at + text.size(), from + head, tail);
-        line.edited = std::move(buffer);
+        line.room = room;
+        into = larger.get();
     }
+    // The head is in place already, or copied; then the tail, over what
+    // the head's copy put past its end (in place, it moves up over itself).
+    if (from != into) MoveWithSlack(into, from, head);
+    MoveWithSlack(into + at + text.size(), from + head, tail);
+    if (at > head) std::memset(into + head, ' ', at - head);
+    MoveBytes(into + at, text.data(), text.size());
+    if (larger) line.edited = std::move(larger);
     line.text = {line.edited.get(), edited - ending};
+    return true;
 }
 
-void StreamEditor::MakePending(Line &line) {
+bool StreamEditor::MakePending(Line &line) noexcept {
     const uint32_t size = line.pendingSize;
     line.pendingSize = 0;
-    Edit(line, line.pendingAt, {line.pending, size});
+    // Kept pending if it cannot be made.
+    if (Edit(line, line.pendingAt, {line.pending, size})) return true;
+    line.pendingSize = size;
+    return false;
 }
 
 LineSelection StreamEditor::ColumnSpanOn(Line &line) const {
@@ -185,7 +191,7 @@ LineSelection StreamEditor::SelectionOn(int number, Line &line) const {
             number == block_.endLine ? block_.endColumn : -1};
 }
 
-int StreamEditor::GetInfo(void *param) const {
+int StreamEditor::GetInfo(void *param) const noexcept {
     auto *info = static_cast<EditorInfo *>(param);
     if (info == nullptr) return 0;
     *info = EditorInfo{};
@@ -195,12 +201,12 @@ int StreamEditor::GetInfo(void *param) const {
     return 1;
 }
 
-int StreamEditor::GetString(void *param) {
+int StreamEditor::GetString(void *param) noexcept {
     auto *string = static_cast<EditorGetString *>(param);
     if (string == nullptr) return 0;
     Line *line = Fetch(string->StringNumber);
     if (line == nullptr) return 0;
-    if (line->pendingSize != 0) MakePending(*line);
+    if (line->pendingSize != 0 && !MakePending(*line)) return 0;
     const std::string_view text = line->text;
     const LineSelection selection = SelectionOn(string->StringNumber, *line);
     string->StringText = text.data();
@@ -217,30 +223,32 @@ int StreamEditor::GetString(void *param) {
     return 1;
 }
 
-int StreamEditor::SetPosition(const void *param) {
+int StreamEditor::SetPosition(const void *param) noexcept {
     const auto *position = static_cast<const EditorSetPosition *>(param);
     if (position == nullptr || position->CurPos < 0) return 0;
     Line *line = Fetch(position->CurLine);
     if (line == nullptr) return 0;
     int byte = position->CurPos;
     if (!line->ascii) {
-        if (line->pendingSize != 0) MakePending(*line);
+        if (line->pendingSize != 0 && !MakePending(*line)) return 0;
         byte = text::ByteOfChar(line->text, byte);
     }
     cursor_ = {position->CurLine, byte};
     return 1;
 }
 
-int StreamEditor::RefuseLongLine() {
-    if (!failure_) {
-        failure_ = std::make_exception_ptr(LineLimitPassed(
-            "line " + std::to_string(cursor_.line + 1) + " would be longer than " +
-            std::to_string(maxLineBytes_) + " bytes with its markers, the most a line holds"));
+int StreamEditor::RefuseLongLine() noexcept {
+    try {
+        throw LineLimitPassed("line " + std::to_string(cursor_.line + 1) + " would be longer than " +
+                              std::to_string(maxLineBytes_) +
+                              " bytes with its markers, the most a line holds");
+    } catch (...) {
+        KeepFailure();
     }
     return 0;
 }
 
-int StreamEditor::InsertText(const void *param) {
+int StreamEditor::InsertText(const void *param) noexcept {
     const auto *inserted = static_cast<const char *>(param);
     if (inserted == nullptr) return 0;
     Line *line = Fetch(cursor_.line);
@@ -248,18 +256,29 @@ int StreamEditor::InsertText(const void *param) {
     const std::string_view text = measured.text;
     if (line == nullptr || measured.lineBreak) return 0;
     if (text.empty()) return 1;
-    if (line->pendingSize != 0) MakePending(*line);
+    if (line->pendingSize != 0 && !MakePending(*line)) return 0;
     const auto at = static_cast<size_t>(cursor_.pos);
     const size_t before = std::max(line->text.size(), at);
     if (text.size() > maxLineBytes_ || before > maxLineBytes_ - text.size()) return RefuseLongLine();
+    // A column block's line keeps the characters it covered, moved as
+    // columns move: its span as it stands before the insertion.
+    const bool spanMoves = block_.kind == BlockKind::Column && cursor_.line >= block_.startLine &&
+                           cursor_.line <= block_.endLine;
+    const LineSelection old = spanMoves ? ColumnSpanOn(*line) : LineSelection{};
+    if (!line->Edited() && at <= line->text.size() && text.size() <= kPendingRoom) {
+        // Kept aside until the line's text is asked for.
+        line->pendingAt = static_cast<uint32_t>(at);
+        line->pendingSize = static_cast<uint32_t>(text.size());
+        MoveBytes(line->pending, text.data(), text.size());
+    } else if (!Edit(*line, at, text)) {
+        return 0;
+    }
+    line->ascii = line->ascii && measured.ascii;
+    line->plain = line->plain && measured.plain;
     const editor::TextChange change{editor::TextChange::Kind::Insert, cursor_.line, cursor_.pos,
                                     static_cast<int>(text.size())};
-    if (block_.kind == BlockKind::Column) {
-        if (cursor_.line >= block_.startLine && cursor_.line <= block_.endLine) {
-            // The line keeps the characters it covered, moved as columns move.
-            const LineSelection old = ColumnSpanOn(*line);
-            line->span = {editor::MapColumn(old.start, change), editor::MapColumn(old.end, change)};
-        }
+    if (spanMoves) {
+        line->span = {editor::MapColumn(old.start, change), editor::MapColumn(old.end, change)};
     } else if (block_.kind == BlockKind::Stream) {
         if (block_.startLine == cursor_.line) {
             block_.startColumn = editor::MapColumn(block_.startColumn, change);
@@ -268,16 +287,6 @@ int StreamEditor::InsertText(const void *param) {
             block_.endColumn = editor::MapColumn(block_.endColumn, change);
         }
     }
-    if (!line->Edited() && at <= line->text.size() && text.size() <= kPendingRoom) {
-        // Kept aside until the line's text is asked for.
-        line->pendingAt = static_cast<uint32_t>(at);
-        line->pendingSize = static_cast<uint32_t>(text.size());
-        MoveBytes(line->pending, text.data(), text.size());
-    } else {
-        Edit(*line, at, text);
-    }
-    line->ascii = line->ascii && measured.ascii;
-    line->plain = line->plain && measured.plain;
     cursor_.pos = editor::MapColumn(cursor_.pos, change);
     return 1;
 }
@@ -286,19 +295,13 @@ int StreamEditor::Serve(int command, void *param) noexcept {
     // After a failure the window may not be whole, and nothing of the walk
     // is kept: every command fails.
     if (failure_) return 0;
-    try {
-        switch (command) {
-        case ECTL_GETINFO: return GetInfo(param);
-        case ECTL_GETSTRING: return GetString(param);
-        case ECTL_SETPOSITION: return SetPosition(param);
-        case ECTL_INSERTTEXT: return InsertText(param);
-        default: return 0;
-        }
-    } catch (...) {
-        // Reading on fails the command; the failure is raised after the walk.
-        if (!failure_) failure_ = std::current_exception();
+    switch (command) {
+    case ECTL_GETSTRING: return GetString(param);
+    case ECTL_SETPOSITION: return SetPosition(param);
+    case ECTL_INSERTTEXT: return InsertText(param);
+    case ECTL_GETINFO: return GetInfo(param);
+    default: return 0;
     }
-    return 0;
 }
 
 void StreamEditor::RaiseFailure() {

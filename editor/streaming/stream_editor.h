@@ -73,7 +73,7 @@ public:
 
 private:
     // The longest insertion kept aside, not yet made into its line.
-    static constexpr size_t kPendingRoom = 32;
+    static constexpr size_t kPendingRoom = OutputBuffer::kInsertedRoom;
 
     // A line as read: its text a view of the reader's bytes, followed by
     // its ending, until an edit makes the line its own copy. The first
@@ -98,25 +98,41 @@ private:
     Line *Fetch(int number) {
         return number >= written_ && number < read_ ? &Slot(number) : FetchAhead(number);
     }
-    // Fetch of a line not read yet.
-    Line *FetchAhead(int number);
-    void WriteOut(const Line &line);
-    // Adds bytes of the reader's chunk to the run of unchanged bytes.
-    void ExtendRun(const char *bytes, size_t size, uint64_t chunk);
+    // Fetch of a line not read yet; null, with the failure kept, when
+    // reading on failed.
+    [[gnu::noinline]] Line *FetchAhead(int number) noexcept;
+    // Advance(), inlined where the walk reads on.
+    [[gnu::always_inline]] inline bool ReadOn();
+    // Writes out a line leaving the window: an unchanged one joins the run
+    // of unchanged bytes.
+    void WriteOut(const Line &line) {
+        const size_t size = line.text.size() + editor::EndingBytes(line.ending).size();
+        if (line.pendingSize == 0 && !line.Edited() && line.text.data() == run_.data() + run_.size() &&
+            line.chunk == runChunk_) [[likely]] {
+            run_ = {run_.data(), run_.size() + size};
+            return;
+        }
+        WriteOutChanged(line);
+    }
+    [[gnu::noinline]] void WriteOutChanged(const Line &line);
     void WriteRun();
     // Puts `text` at byte `at` of the line, after spaces up to it.
-    void Edit(Line &line, size_t at, std::string_view text);
+    // False, with the failure kept, when no room could be had.
+    bool Edit(Line &line, size_t at, std::string_view text) noexcept;
     // Makes the pending insertion into the line's text.
-    void MakePending(Line &line);
+    bool MakePending(Line &line) noexcept;
     editor::LineSelection SelectionOn(int number, Line &line) const;
     // Found once a line, then kept as edits move it.
     editor::LineSelection ColumnSpanOn(Line &line) const;
-    [[gnu::cold]] int RefuseLongLine();
+    [[gnu::cold]] int RefuseLongLine() noexcept;
+    // Keeps the failure being handled, unless one is kept already.
+    [[gnu::cold]] void KeepFailure() noexcept;
 
-    int GetInfo(void *param) const;
-    int GetString(void *param);
-    int SetPosition(const void *param);
-    int InsertText(const void *param);
+    // The commands throw nothing: Serve() passes each call straight on.
+    int GetInfo(void *param) const noexcept;
+    int GetString(void *param) noexcept;
+    int SetPosition(const void *param) noexcept;
+    int InsertText(const void *param) noexcept;
 
     LineReader &input_;
     OutputBuffer output_;
