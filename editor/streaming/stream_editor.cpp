@@ -265,7 +265,7 @@ int StreamEditor::InsertText(const void *param) noexcept {
     const bool spanMoves = block_.kind == BlockKind::Column && cursor_.line >= block_.startLine &&
                            cursor_.line <= block_.endLine;
     const LineSelection old = spanMoves ? ColumnSpanOn(*line) : LineSelection{};
-    if (!line->Edited() && at <= line->text.size() && text.size() <= kPendingRoom) {
+    if (at <= line->text.size() && text.size() <= kPendingRoom) {
         // Kept aside until the line's text is asked for.
         line->pendingAt = static_cast<uint32_t>(at);
         line->pendingSize = static_cast<uint32_t>(text.size());

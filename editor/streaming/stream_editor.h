@@ -76,10 +76,10 @@ private:
     static constexpr size_t kPendingRoom = OutputBuffer::kInsertedRoom;
 
     // A line as read: its text a view of the reader's bytes, followed by
-    // its ending, until an edit makes the line its own copy. The first
-    // insertion into a line as read is kept aside (pending) until the text
-    // with it is asked for: a line that is only written out with it gets
-    // no copy of its own.
+    // its ending, until an edit makes the line its own copy. A short
+    // insertion is kept aside (pending) until the text with it is asked
+    // for or another insertion comes: the last insertion into a line is
+    // made only as the line is written out.
     struct Line : InputLine {
         std::unique_ptr<char[]> edited;    // the text and its ending, once changed
         size_t room = 0;                   // the bytes `edited` holds
