@@ -91,7 +91,7 @@ bool StreamEditor::ReadOn() {
 
 bool StreamEditor::Advance() { return ReadOn(); }
 
-StreamEditor::Line *StreamEditor::FetchAhead(int number) noexcept {
+StreamEditor::Line *StreamEditor::ReadTo(int number) noexcept {
     if (number < written_ || number >= totalLines_) return nullptr;
     try {
         while (read_ <= number) {
@@ -104,6 +104,8 @@ StreamEditor::Line *StreamEditor::FetchAhead(int number) noexcept {
     }
     return &Slot(number);
 }
+
+StreamEditor::Line *StreamEditor::FetchAhead(int number) noexcept { return ReadTo(number); }
 
 void StreamEditor::KeepFailure() noexcept {
     if (!failure_) failure_ = std::current_exception();
@@ -204,11 +206,13 @@ int StreamEditor::GetInfo(void *param) const noexcept {
 int StreamEditor::GetString(void *param) noexcept {
     auto *string = static_cast<EditorGetString *>(param);
     if (string == nullptr) return 0;
-    Line *line = Fetch(string->StringNumber);
+    // The walk reads each line first here: reading on is done in place.
+    const int number = string->StringNumber;
+    Line *line = number >= written_ && number < read_ ? &Slot(number) : ReadTo(number);
     if (line == nullptr) return 0;
     if (line->pendingSize != 0 && !MakePending(*line)) return 0;
     const std::string_view text = line->text;
-    const LineSelection selection = SelectionOn(string->StringNumber, *line);
+    const LineSelection selection = SelectionOn(number, *line);
     string->StringText = text.data();
     string->StringEOL = editor::EndingText(line->ending);
     if (line->ascii) {
@@ -250,6 +254,50 @@ int StreamEditor::RefuseLongLine() noexcept {
 
 int StreamEditor::InsertText(const void *param) noexcept {
     const auto *inserted = static_cast<const char *>(param);
+    // The walk's insertion: a short printable marker, at or before the end
+    // of a line of the window that holds none pending, kept aside as it is
+    // measured.
+    const int number = cursor_.line;
+    if (inserted == nullptr || number < written_ || number >= read_) return InsertAny(inserted);
+    Line &line = Slot(number);
+    const auto at = static_cast<size_t>(cursor_.pos);
+    if (line.pendingSize != 0 || at > line.text.size()) return InsertAny(inserted);
+    size_t size = 0;
+    bool plain = true;
+    for (; size < kPendingRoom && inserted[size] != '\0'; ++size) {
+        line.pending[size] = inserted[size];
+        plain &= static_cast<unsigned char>(inserted[size] - 0x20) < 0x5F;
+    }
+    if (!plain || size == 0 || inserted[size] != '\0' || line.text.size() + size > maxLineBytes_) {
+        return InsertAny(inserted);
+    }
+    line.pendingAt = static_cast<uint32_t>(at);
+    line.pendingSize = static_cast<uint32_t>(size);
+    MoveEdges(line, static_cast<int>(size));
+    return 1;
+}
+
+void StreamEditor::MoveEdges(Line &line, int size) {
+    const editor::TextChange change{editor::TextChange::Kind::Insert, cursor_.line, cursor_.pos,
+                                    size};
+    if (block_.kind == BlockKind::Column) {
+        if (cursor_.line >= block_.startLine && cursor_.line <= block_.endLine) {
+            // The line keeps the characters it covered, moved as columns move.
+            const LineSelection old = ColumnSpanOn(line);
+            line.span = {editor::MapColumn(old.start, change), editor::MapColumn(old.end, change)};
+        }
+    } else if (block_.kind == BlockKind::Stream) {
+        if (block_.startLine == cursor_.line) {
+            block_.startColumn = editor::MapColumn(block_.startColumn, change);
+        }
+        if (block_.endLine == cursor_.line) {
+            block_.endColumn = editor::MapColumn(block_.endColumn, change);
+        }
+    }
+    cursor_.pos = editor::MapColumn(cursor_.pos, change);
+}
+
+int StreamEditor::InsertAny(const char *inserted) noexcept {
     if (inserted == nullptr) return 0;
     Line *line = Fetch(cursor_.line);
     const InsertedText measured = Measured(inserted);
@@ -260,11 +308,8 @@ int StreamEditor::InsertText(const void *param) noexcept {
     const auto at = static_cast<size_t>(cursor_.pos);
     const size_t before = std::max(line->text.size(), at);
     if (text.size() > maxLineBytes_ || before > maxLineBytes_ - text.size()) return RefuseLongLine();
-    // A column block's line keeps the characters it covered, moved as
-    // columns move: its span as it stands before the insertion.
-    const bool spanMoves = block_.kind == BlockKind::Column && cursor_.line >= block_.startLine &&
-                           cursor_.line <= block_.endLine;
-    const LineSelection old = spanMoves ? ColumnSpanOn(*line) : LineSelection{};
+    // A column block's span is found on the text before the insertion.
+    if (block_.kind == BlockKind::Column) ColumnSpanOn(*line);
     if (at <= line->text.size() && text.size() <= kPendingRoom) {
         // Kept aside until the line's text is asked for.
         line->pendingAt = static_cast<uint32_t>(at);
@@ -275,19 +320,7 @@ int StreamEditor::InsertText(const void *param) noexcept {
     }
     line->ascii = line->ascii && measured.ascii;
     line->plain = line->plain && measured.plain;
-    const editor::TextChange change{editor::TextChange::Kind::Insert, cursor_.line, cursor_.pos,
-                                    static_cast<int>(text.size())};
-    if (spanMoves) {
-        line->span = {editor::MapColumn(old.start, change), editor::MapColumn(old.end, change)};
-    } else if (block_.kind == BlockKind::Stream) {
-        if (block_.startLine == cursor_.line) {
-            block_.startColumn = editor::MapColumn(block_.startColumn, change);
-        }
-        if (block_.endLine == cursor_.line) {
-            block_.endColumn = editor::MapColumn(block_.endColumn, change);
-        }
-    }
-    cursor_.pos = editor::MapColumn(cursor_.pos, change);
+    MoveEdges(*line, static_cast<int>(text.size()));
     return 1;
 }
 

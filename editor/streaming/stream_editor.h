@@ -101,6 +101,7 @@ private:
     // Fetch of a line not read yet; null, with the failure kept, when
     // reading on failed.
     [[gnu::noinline]] Line *FetchAhead(int number) noexcept;
+    [[gnu::always_inline]] inline Line *ReadTo(int number) noexcept;
     // Advance(), inlined where the walk reads on.
     [[gnu::always_inline]] inline bool ReadOn();
     // Writes out a line leaving the window: an unchanged one joins the run
@@ -133,6 +134,11 @@ private:
     int GetString(void *param) noexcept;
     int SetPosition(const void *param) noexcept;
     int InsertText(const void *param) noexcept;
+    // InsertText() of any text anywhere.
+    [[gnu::noinline]] int InsertAny(const char *inserted) noexcept;
+    // Moves the block's edges and the cursor over an insertion of `size`
+    // bytes at the cursor into `line`.
+    void MoveEdges(Line &line, int size);
 
     LineReader &input_;
     OutputBuffer output_;
