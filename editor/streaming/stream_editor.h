@@ -130,7 +130,7 @@ private:
     [[gnu::cold]] void KeepFailure() noexcept;
 
     // The commands throw nothing: Serve() passes each call straight on.
-    int GetInfo(void *param) const noexcept;
+    [[gnu::noinline]] int GetInfo(void *param) const noexcept;
     int GetString(void *param) noexcept;
     int SetPosition(const void *param) noexcept;
     int InsertText(const void *param) noexcept;
