@@ -80,7 +80,8 @@ private:
     // insertion is kept aside (pending) until the text with it is asked
     // for or another insertion comes: the last insertion into a line is
     // made only as the line is written out.
-    struct Line : InputLine {
+    // A power of two in size: a slot is found with a shift.
+    struct alignas(64) Line : InputLine {
         std::unique_ptr<char[]> edited;    // the text and its ending, once changed
         size_t room = 0;                   // the bytes `edited` holds
         bool pinned = false;               // the column block's span is known
