@@ -230,14 +230,24 @@ int StreamEditor::GetString(void *param) noexcept {
 int StreamEditor::SetPosition(const void *param) noexcept {
     const auto *position = static_cast<const EditorSetPosition *>(param);
     if (position == nullptr || position->CurPos < 0) return 0;
-    Line *line = Fetch(position->CurLine);
+    const int number = position->CurLine;
+    // On a line of ASCII in the window a position is a byte.
+    if (number >= written_ && number < read_ && Slot(number).ascii) [[likely]] {
+        cursor_ = {number, position->CurPos};
+        return 1;
+    }
+    return PositionAny(*position);
+}
+
+int StreamEditor::PositionAny(const EditorSetPosition &position) noexcept {
+    Line *line = Fetch(position.CurLine);
     if (line == nullptr) return 0;
-    int byte = position->CurPos;
+    int byte = position.CurPos;
     if (!line->ascii) {
         if (line->pendingSize != 0 && !MakePending(*line)) return 0;
         byte = text::ByteOfChar(line->text, byte);
     }
-    cursor_ = {position->CurLine, byte};
+    cursor_ = {position.CurLine, byte};
     return 1;
 }
 

@@ -25,6 +25,8 @@
 #include "editor/streaming/line_reader.h"
 #include "editor/streaming/output_buffer.h"
 
+struct EditorSetPosition;
+
 namespace quillet::streaming {
 
 // An insertion that would make a line longer than its positions count;
@@ -108,11 +110,17 @@ private:
     // Writes out a line leaving the window: an unchanged one joins the run
     // of unchanged bytes.
     void WriteOut(const Line &line) {
-        const size_t size = line.text.size() + editor::EndingBytes(line.ending).size();
-        if (line.pendingSize == 0 && !line.Edited() && line.text.data() == run_.data() + run_.size() &&
-            line.chunk == runChunk_) [[likely]] {
-            run_ = {run_.data(), run_.size() + size};
-            return;
+        const std::string_view bytes{line.text.data(),
+                                     line.text.size() + editor::EndingBytes(line.ending).size()};
+        if (line.pendingSize == 0) {
+            if (!line.Edited() && bytes.data() == run_.data() + run_.size() &&
+                line.chunk == runChunk_) [[likely]] {
+                run_ = {run_.data(), run_.size() + bytes.size()};
+                return;
+            }
+        } else if (run_.empty()) [[likely]] {
+            // The line around its insertion: no copy of its own.
+            return output_.AppendInserted(bytes, line.pendingAt, line.pending, line.pendingSize);
         }
         WriteOutChanged(line);
     }
@@ -134,6 +142,8 @@ private:
     [[gnu::noinline]] int GetInfo(void *param) const noexcept;
     int GetString(void *param) noexcept;
     int SetPosition(const void *param) noexcept;
+    // SetPosition() anywhere.
+    [[gnu::noinline]] int PositionAny(const EditorSetPosition &position) noexcept;
     int InsertText(const void *param) noexcept;
     // InsertText() of any text anywhere.
     [[gnu::noinline]] int InsertAny(const char *inserted) noexcept;
