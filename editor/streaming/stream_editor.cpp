@@ -288,23 +288,23 @@ int StreamEditor::InsertText(const void *param) noexcept {
 }
 
 void StreamEditor::MoveEdges(Line &line, int size) {
-    const editor::TextChange change{editor::TextChange::Kind::Insert, cursor_.line, cursor_.pos,
-                                    size};
+    // An insertion of `size` at the cursor moves what stands at or after it.
+    const int at = cursor_.pos;
+    const auto moved = [at, size](int column) {
+        return column < at ? column : static_cast<int>(std::min<int64_t>(int64_t{column} + size, INT_MAX));
+    };
+    const int number = cursor_.line;
     if (block_.kind == BlockKind::Column) {
-        if (cursor_.line >= block_.startLine && cursor_.line <= block_.endLine) {
+        if (number >= block_.startLine && number <= block_.endLine) {
             // The line keeps the characters it covered, moved as columns move.
             const LineSelection old = ColumnSpanOn(line);
-            line.span = {editor::MapColumn(old.start, change), editor::MapColumn(old.end, change)};
+            line.span = {moved(old.start), moved(old.end)};
         }
     } else if (block_.kind == BlockKind::Stream) {
-        if (block_.startLine == cursor_.line) {
-            block_.startColumn = editor::MapColumn(block_.startColumn, change);
-        }
-        if (block_.endLine == cursor_.line) {
-            block_.endColumn = editor::MapColumn(block_.endColumn, change);
-        }
+        if (block_.startLine == number) block_.startColumn = moved(block_.startColumn);
+        if (block_.endLine == number) block_.endColumn = moved(block_.endColumn);
     }
-    cursor_.pos = editor::MapColumn(cursor_.pos, change);
+    cursor_.pos = moved(at);
 }
 
 int StreamEditor::InsertAny(const char *inserted) noexcept {
