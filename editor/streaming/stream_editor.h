@@ -81,8 +81,8 @@ private:
     // its ending, until an edit makes the line its own copy. A short
     // insertion is kept aside (pending) until the text with it is asked
     // for or another insertion comes: the last insertion into a line is
-    // made only as the line is written out.
-    // A power of two in size: a slot is found with a shift.
+    // made only as the line is written out. Its size is a power of two,
+    // so that a slot is found with a shift.
     struct alignas(64) Line : InputLine {
         std::unique_ptr<char[]> edited;    // the text and its ending, once changed
         size_t room = 0;                   // the bytes `edited` holds
