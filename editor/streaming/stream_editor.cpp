@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "editor/model/text_change.h"
 #include "editor/streaming/small_copy.h"
 #include "editor/text/screen_cells.h"
 #include "editor/text/utf8_chars.h"
@@ -44,12 +43,18 @@ InsertedText Measured(const char *inserted) {
     return measured;
 }
 
+// Where `column` stands after `size` bytes go in at `at`: what stands at or
+// after it moves right.
+int Moved(int column, int at, int size) {
+    return column < at ? column : static_cast<int>(std::min<int64_t>(int64_t{column} + size, INT_MAX));
+}
+
 }  // namespace
 
 StreamEditor::StreamEditor(LineReader &input, std::FILE *out, int totalLines, int tabSize,
                            size_t maxLineBytes)
     : input_(input), output_(out), totalLines_(totalLines), tabSize_(tabSize),
-      maxLineBytes_(maxLineBytes) {}
+      maxLineBytes_(std::min<size_t>(maxLineBytes, INT_MAX)) {}
 
 void StreamEditor::SetBlock(const Block &block) {
     block_ = block;
@@ -283,28 +288,37 @@ int StreamEditor::InsertText(const void *param) noexcept {
     }
     line.pendingAt = static_cast<uint32_t>(at);
     line.pendingSize = static_cast<uint32_t>(size);
-    MoveEdges(line, static_cast<int>(size));
+    if (block_.kind == BlockKind::Column) {
+        MoveEdges(line, static_cast<int>(size));
+        return 1;
+    }
+    // A stream block's edges on this line, and the cursor, move with what
+    // stands at or after the insertion.
+    const int pos = cursor_.pos;
+    if (block_.kind == BlockKind::Stream) {
+        const int count = static_cast<int>(size);
+        if (block_.startLine == number) block_.startColumn = Moved(block_.startColumn, pos, count);
+        if (block_.endLine == number) block_.endColumn = Moved(block_.endColumn, pos, count);
+    }
+    // The line's limit is at most INT_MAX.
+    cursor_.pos = pos + static_cast<int>(size);
     return 1;
 }
 
 void StreamEditor::MoveEdges(Line &line, int size) {
-    // An insertion of `size` at the cursor moves what stands at or after it.
     const int at = cursor_.pos;
-    const auto moved = [at, size](int column) {
-        return column < at ? column : static_cast<int>(std::min<int64_t>(int64_t{column} + size, INT_MAX));
-    };
     const int number = cursor_.line;
     if (block_.kind == BlockKind::Column) {
         if (number >= block_.startLine && number <= block_.endLine) {
             // The line keeps the characters it covered, moved as columns move.
             const LineSelection old = ColumnSpanOn(line);
-            line.span = {moved(old.start), moved(old.end)};
+            line.span = {Moved(old.start, at, size), Moved(old.end, at, size)};
         }
     } else if (block_.kind == BlockKind::Stream) {
-        if (block_.startLine == number) block_.startColumn = moved(block_.startColumn);
-        if (block_.endLine == number) block_.endColumn = moved(block_.endColumn);
+        if (block_.startLine == number) block_.startColumn = Moved(block_.startColumn, at, size);
+        if (block_.endLine == number) block_.endColumn = Moved(block_.endColumn, at, size);
     }
-    cursor_.pos = moved(at);
+    cursor_.pos = Moved(at, at, size);
 }
 
 int StreamEditor::InsertAny(const char *inserted) noexcept {
