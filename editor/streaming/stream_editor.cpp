@@ -170,7 +170,19 @@ bool StreamEditor::Edit(Line &line, size_t at, std::string_view text) noexcept {
 
 bool StreamEditor::MakePending(Line &line) noexcept {
     const uint32_t size = line.pendingSize;
+    const size_t bytes = line.text.size() + editor::EndingBytes(line.ending).size();
     line.pendingSize = 0;
+    if (bytes + size <= line.room && bytes <= kSlack && !line.Edited()) [[likely]] {
+        // A short line as read into the line's buffer, in three whole
+        // copies, each over what the one before put past its end.
+        char *into = line.edited.get();
+        const char *from = line.text.data();
+        CopyWhole<kSlack>(into, from);
+        CopyWhole<kPendingRoom>(into + line.pendingAt, line.pending);
+        CopyWhole<kSlack>(into + line.pendingAt + size, from + line.pendingAt);
+        line.text = {into, line.text.size() + size};
+        return true;
+    }
     // Kept pending if it cannot be made.
     if (Edit(line, line.pendingAt, {line.pending, size})) return true;
     line.pendingSize = size;
