@@ -160,7 +160,7 @@ LineReader::Chunk *LineReader::Take() {
 
 bool LineReader::NextOfChunk(InputLine &line) {
     if (lastGiven_) return false;
-    while (current_ == nullptr || line_ == current_->lines.size()) {
+    while (current_ == nullptr || next_ == current_->lines.data() + current_->lines.size()) {
         if (current_ != nullptr) {
             if (current_->failure) std::rethrow_exception(current_->failure);
             if (current_->last) {
@@ -169,18 +169,21 @@ bool LineReader::NextOfChunk(InputLine &line) {
             }
         }
         current_ = Take();
-        line_ = 0;
-        if (line_ + current_->last < current_->lines.size()) return Next(line);
+        next_ = current_->lines.data();
+        withBreak_ = next_ + current_->lines.size() - current_->last;
+        bytes_ = current_->bytes.get();
+        start_ = 0;
+        if (next_ != withBreak_) return Next(line);
     }
     // The text's last line, after which no LF comes.
-    const uint64_t entry = current_->lines[line_];
-    const size_t start = line_ == 0 ? 0 : current_->lines[line_ - 1] >> kFlagBits;
-    line.text = {current_->bytes.get() + start, (entry >> kFlagBits) - start};
+    const uint64_t entry = *next_++;
+    const size_t end = entry >> kFlagBits;
+    line.text = {bytes_ + start_, end - start_};
     line.ending = editor::LineEnding::None;
     line.ascii = (entry & kHighByte) == 0;
     line.plain = (entry & kNotPlain) == 0;
     line.chunk = taken_ - 1;
-    ++line_;
+    start_ = end;
     return true;
 }
 
@@ -207,10 +210,10 @@ bool LineReader::CopyRest(std::FILE *out, char &last) {
     };
     lastGiven_ = true;
     if (current_ != nullptr && !current_->failure) {
-        const size_t start = line_ == 0 ? 0 : current_->lines[line_ - 1] >> kFlagBits;
-        if (!write(current_->bytes.get() + start, current_->size - start)) return false;
+        if (!write(bytes_ + start_, current_->size - start_)) return false;
     }
     current_ = nullptr;
+    next_ = withBreak_ = nullptr;
     for (; taken_ < filled_; ++taken_) {
         const Chunk &chunk = Slot(taken_);
         if (chunk.failure) std::rethrow_exception(chunk.failure);

@@ -43,16 +43,16 @@ public:
     // here, in the order of the text.
     bool Next(InputLine &line) {
         // Every line of a chunk but the text's last ends in an LF.
-        if (current_ != nullptr && line_ + current_->last < current_->lines.size()) [[likely]] {
-            const uint64_t entry = current_->lines[line_];
-            const size_t start = line_ == 0 ? 0 : current_->lines[line_ - 1] >> kFlagBits;
+        if (next_ != withBreak_) [[likely]] {
+            const uint64_t entry = *next_++;
+            const size_t end = entry >> kFlagBits;
             const bool crlf = (entry & kCarriageReturn) != 0;
-            line.text = {current_->bytes.get() + start, (entry >> kFlagBits) - 1 - crlf - start};
+            line.text = {bytes_ + start_, end - 1 - crlf - start_};
             line.ending = crlf ? editor::LineEnding::CrLf : editor::LineEnding::Lf;
             line.ascii = (entry & kHighByte) == 0;
             line.plain = (entry & kNotPlain) == 0;
             line.chunk = taken_ - 1;
-            ++line_;
+            start_ = end;
             return true;
         }
         return NextOfChunk(line);
@@ -109,7 +109,12 @@ private:
     // The caller's side.
     Chunk *current_ = nullptr;
     uint64_t taken_ = 0;     // chunks taken by Next(), current_ the last
-    size_t line_ = 0;        // the next line of current_
+    // Where Next() is in current_: the next line's entry, the end of the
+    // entries of lines that end in an LF, and the next line's first byte.
+    const uint64_t *next_ = nullptr;
+    const uint64_t *withBreak_ = nullptr;
+    const char *bytes_ = nullptr;
+    size_t start_ = 0;
     bool lastGiven_ = false;
 
     // Shared with the thread, under mutex_.
