@@ -173,7 +173,7 @@ bool LineReader::NextOfChunk(InputLine &line) {
         withBreak_ = next_ + current_->lines.size() - current_->last;
         bytes_ = current_->bytes.get();
         start_ = 0;
-        if (next_ != withBreak_) return Next(line);
+        if (next_ < withBreak_) return Next(line);
     }
     // The text's last line, after which no LF comes.
     const uint64_t entry = *next_++;

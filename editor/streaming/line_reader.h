@@ -43,7 +43,7 @@ public:
     // here, in the order of the text.
     bool Next(InputLine &line) {
         // Every line of a chunk but the text's last ends in an LF.
-        if (next_ != withBreak_) [[likely]] {
+        if (next_ < withBreak_) [[likely]] {
             const uint64_t entry = *next_++;
             const size_t end = entry >> kFlagBits;
             const bool crlf = (entry & kCarriageReturn) != 0;
