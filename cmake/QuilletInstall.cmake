@@ -29,12 +29,16 @@ if(WIN32)
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/QuilletDocs.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/QuilletRunpath.cmake)
 
+# In the build tree both also name the registry library's folder by its
+# absolute path, so that a copy of either elsewhere still finds it.
 install(TARGETS quillet quillet_registry LIBRARY DESTINATION ${QUILLET_PLUGIN_INSTALL_DIR})
-set_target_properties(quillet PROPERTIES INSTALL_RPATH "$ORIGIN")
+quillet_runpath(quillet ${QUILLET_PLUGIN_INSTALL_DIR} "$ORIGIN;${CMAKE_LIBRARY_OUTPUT_DIRECTORY}" "$ORIGIN")
 
 if(TARGET quillet-edit)
   install(TARGETS quillet-edit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  set_target_properties(quillet-edit PROPERTIES INSTALL_RPATH "$ORIGIN/${QUILLET_PLUGIN_FROM_BINDIR}")
+  quillet_runpath(quillet-edit ${CMAKE_INSTALL_BINDIR} "${CMAKE_LIBRARY_OUTPUT_DIRECTORY}"
+                  "$ORIGIN/${QUILLET_PLUGIN_FROM_BINDIR}")
   install(FILES ${quillet_docs_dir}/quillet-edit.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()

@@ -37,6 +37,10 @@ plugin_from_bin=$(realpath -m --relative-to="$root/usr/bin" "$(dirname "$(dpkg-d
 cmp -s <(gzip -dc "$root/usr/share/man/man1/quillet-edit.1.gz") \
   <(sed "s|@QUILLET_PLUGIN_FROM_BINDIR@|$plugin_from_bin|g" "$source_dir/docs/quillet-edit.1") ||
   fail "the installed man page is not docs/quillet-edit.1 with the plug-in's place ($plugin_from_bin)"
+runpath() { readelf -d "$1" | sed -n 's/.*Library runpath: \[\(.*\)\]$/\1/p'; }
+[ "$(runpath "$edit")" = "\$ORIGIN/$plugin_from_bin" ] || fail "quillet-edit has the RUNPATH '$(runpath "$edit")'"
+module=$(find "$root/usr/lib" -name quillet.so)
+[ "$(runpath "$module")" = "\$ORIGIN" ] || fail "quillet.so has the RUNPATH '$(runpath "$module")'"
 for doc in changelog.gz copyright; do
   [ -f "$root/usr/share/doc/quillet/$doc" ] || fail "no usr/share/doc/quillet/$doc"
 done

@@ -20,6 +20,13 @@ cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
 installed=$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')
 expected="./bin/quillet-edit ./$plugin_dir/libquillet-registry.so ./$plugin_dir/quillet.so ./share/doc/quillet/changelog.gz ./share/doc/quillet/copyright ./share/man/man1/quillet-edit.1.gz "
 [ "$installed" = "$expected" ] || fail "installed '$installed', wanted '$expected'"
+# The installed RUNPATHs: the editor's names the plug-in's folder, the module's its own.
+runpath() { readelf -d "$1" | sed -n 's/.*Library runpath: \[\(.*\)\]$/\1/p'; }
+plugin_from_bin=$(realpath -m --relative-to="$prefix/bin" "$prefix/$plugin_dir")
+[ "$(runpath "$prefix/bin/quillet-edit")" = "\$ORIGIN/$plugin_from_bin" ] ||
+  fail "bin/quillet-edit has the RUNPATH '$(runpath "$prefix/bin/quillet-edit")'"
+[ "$(runpath "$prefix/$plugin_dir/quillet.so")" = "\$ORIGIN" ] ||
+  fail "$plugin_dir/quillet.so has the RUNPATH '$(runpath "$prefix/$plugin_dir/quillet.so")'"
 if command -v man >/dev/null; then
   [ "$(MANPATH=$prefix/share/man man -w quillet-edit 2>/dev/null)" = "$prefix/share/man/man1/quillet-edit.1.gz" ] ||
     fail "man -w quillet-edit does not find the installed page"

@@ -1,0 +1,48 @@
+# Every ELF executable and shared object built in BUILD_DIR (CMake's own
+# CMakeFiles aside) has a RUNPATH, if any, whose every entry is an absolute
+# folder or one under $ORIGIN: an empty or relative entry makes the loader
+# look for each library in the folder the program is run from. The files in
+# REQUIRED (separated by '|') must be among them and have a RUNPATH.
+#
+#   cmake -DBUILD_DIR=... -DREADELF=... -DREQUIRED=a|b -P build_runpaths_test.cmake
+file(GLOB_RECURSE files LIST_DIRECTORIES false "${BUILD_DIR}/*")
+string(REPLACE "|" ";" required "${REQUIRED}")
+set(faults "")
+set(checked 0)
+foreach(file IN LISTS files)
+  if(file MATCHES "/CMakeFiles/" OR IS_SYMLINK "${file}")
+    continue()
+  endif()
+  file(READ "${file}" magic LIMIT 4 HEX)
+  if(NOT magic STREQUAL "7f454c46")
+    continue()
+  endif()
+  execute_process(COMMAND "${READELF}" -d "${file}" OUTPUT_VARIABLE dynamic
+                  ERROR_VARIABLE readelf_error RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${READELF} -d ${file}: ${readelf_error}")
+  endif()
+  math(EXPR checked "${checked} + 1")
+  if(NOT dynamic MATCHES "Library (runpath|rpath): \\[([^]\n]*)\\]")
+    continue()
+  endif()
+  set(runpath "${CMAKE_MATCH_2}")
+  list(REMOVE_ITEM required "${file}")
+  if(runpath MATCHES "^:|::|:$|^$")
+    list(APPEND faults "${file}: an empty entry in '${runpath}'")
+  endif()
+  string(REPLACE ":" ";" entries "${runpath}")
+  foreach(entry IN LISTS entries)
+    if(NOT entry STREQUAL "" AND NOT entry MATCHES "^(/|\\$ORIGIN(/|$)|\\$\\{ORIGIN\\}(/|$))")
+      list(APPEND faults "${file}: the relative entry '${entry}' in '${runpath}'")
+    endif()
+  endforeach()
+endforeach()
+foreach(file IN LISTS required)
+  list(APPEND faults "${file}: not built or without a RUNPATH")
+endforeach()
+if(faults)
+  list(JOIN faults "\n" report)
+  message(FATAL_ERROR "build-tree RUNPATHs searching the current folder:\n${report}")
+endif()
+message(STATUS "${checked} ELF files in ${BUILD_DIR}: no RUNPATH entry relative to the current folder")
