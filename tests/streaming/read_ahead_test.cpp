@@ -1,7 +1,8 @@
 // The line reader's thread reading ahead, at its edges: the rest copied
-// from any line on, a line longer than several chunks among them, and a
+// from any line on, a line longer than several chunks among them; a
 // failure of the source in a chunk read ahead that no line was handed out
-// of, which must be thrown rather than cut the text short.
+// of, which must be thrown rather than cut the text short; a caller that
+// releases nothing, refused rather than left waiting.
 #include "editor/streaming/line_reader.h"
 
 #include <gtest/gtest.h>
