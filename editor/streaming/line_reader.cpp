@@ -1,6 +1,7 @@
 #include "editor/streaming/line_reader.h"
 
 #include <cstring>
+#include <stdexcept>
 #include <system_error>
 
 #include "editor/streaming/small_copy.h"
@@ -136,9 +137,10 @@ void LineReader::Stop() {
 }
 
 LineReader::Chunk *LineReader::Take() {
+    // Every slot holds a chunk not released: the next has no room.
+    if (taken_ - released_ == kSlots) throw std::logic_error("no chunk was released");
     if (!reading_) {
         if (filled_ == taken_) {
-            if (filled_ - released_ == kSlots) throw std::logic_error("no chunk was released");
             Fill(Slot(filled_));
             published_ = ++filled_;
             if (!sourceEnded_) {

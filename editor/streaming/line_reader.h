@@ -40,7 +40,8 @@ public:
 
     // The next line; false once the last was handed out. Its view stays
     // valid until its chunk is released. Failures of the source are thrown
-    // here, in the order of the text.
+    // here, in the order of the text; std::logic_error when the next line
+    // lies past as many chunks as the reader holds, none released.
     bool Next(InputLine &line) {
         // Every line of a chunk but the text's last ends in an LF.
         if (next_ < withBreak_) [[likely]] {
