@@ -64,15 +64,17 @@ void LineReader::Fill(Chunk &chunk) {
     chunk.last = false;
     chunk.failure = nullptr;
     chunk.size = 0;
-    if (chunk.capacity <= carry_.size()) {
-        chunk.capacity = std::max(kChunkBytes, 2 * carry_.size());
-        chunk.bytes = std::make_unique_for_overwrite<char[]>(chunk.capacity + kSlack);
-    }
-    if (!carry_.empty()) std::memcpy(chunk.bytes.get(), carry_.data(), carry_.size());
-    size_t size = carry_.size();
-    size_t searched = size;  // the carried bytes hold no LF
+    const std::string_view carried = carry_;
     carry_ = {};
     try {
+        if (chunk.capacity <= carried.size()) {
+            const size_t capacity = std::max(kChunkBytes, 2 * carried.size());
+            chunk.bytes = std::make_unique_for_overwrite<char[]>(capacity + kSlack);
+            chunk.capacity = capacity;
+        }
+        if (!carried.empty()) std::memcpy(chunk.bytes.get(), carried.data(), carried.size());
+        size_t size = carried.size();
+        size_t searched = size;  // the carried bytes hold no LF
         for (;;) {
             if (size == chunk.capacity) {
                 // A line longer than the chunk: it grows to hold it.
@@ -104,6 +106,7 @@ void LineReader::Fill(Chunk &chunk) {
         }
     } catch (...) {
         chunk.lines.clear();
+        chunk.last = false;
         chunk.failure = std::current_exception();
         sourceEnded_ = true;
     }
@@ -172,7 +175,7 @@ bool LineReader::NextOfChunk(InputLine &line) {
         }
         current_ = Take();
         next_ = current_->lines.data();
-        withBreak_ = next_ + current_->lines.size() - current_->last;
+        withBreak_ = next_ + (current_->lines.size() - current_->last);
         bytes_ = current_->bytes.get();
         start_ = 0;
         if (next_ < withBreak_) return Next(line);

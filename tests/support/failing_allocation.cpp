@@ -1,19 +1,23 @@
 #include "tests/support/failing_allocation.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-// Allocations left before one fails; -1: none fails, -2: one failed.
-long allocationsBeforeFailure = -1;
+// Allocations left before one fails; -1: none fails, -2: one failed. Any
+// thread's allocation counts.
+std::atomic<long> allocationsBeforeFailure = -1;
 
 void *Allocate(std::size_t size) {
-    if (allocationsBeforeFailure == 0) {
-        allocationsBeforeFailure = -2;
-        throw std::bad_alloc();
+    for (long left = allocationsBeforeFailure.load(); left >= 0;) {
+        const long next = left == 0 ? -2 : left - 1;
+        if (allocationsBeforeFailure.compare_exchange_weak(left, next)) {
+            if (left == 0) throw std::bad_alloc();
+            break;
+        }
     }
-    if (allocationsBeforeFailure > 0) --allocationsBeforeFailure;
     void *memory = std::malloc(size != 0 ? size : 1);
     if (memory == nullptr) throw std::bad_alloc();
     return memory;
@@ -32,10 +36,6 @@ namespace quillet::testing {
 
 void FailAllocationAfter(long n) { allocationsBeforeFailure = n; }
 
-bool TakeAllocationFailure() {
-    const bool failed = allocationsBeforeFailure == -2;
-    allocationsBeforeFailure = -1;
-    return failed;
-}
+bool TakeAllocationFailure() { return allocationsBeforeFailure.exchange(-1) == -2; }
 
 }  // namespace quillet::testing
