@@ -67,10 +67,11 @@ void LineReader::Fill(Chunk &chunk) {
     const std::string_view carried = carry_;
     carry_ = {};
     try {
-        if (chunk.capacity <= carried.size()) {
-            const size_t capacity = std::max(kChunkBytes, 2 * carried.size());
-            chunk.bytes = std::make_unique_for_overwrite<char[]>(capacity + kSlack);
-            chunk.capacity = capacity;
+        // A slot grown for a long line is made small again once it is free.
+        const size_t wanted = std::max(kChunkBytes, 2 * carried.size());
+        if (chunk.capacity <= carried.size() || chunk.capacity > 2 * wanted) {
+            chunk.bytes = std::make_unique_for_overwrite<char[]>(wanted + kSlack);
+            chunk.capacity = wanted;
         }
         if (!carried.empty()) std::memcpy(chunk.bytes.get(), carried.data(), carried.size());
         size_t size = carried.size();
@@ -113,11 +114,28 @@ void LineReader::Fill(Chunk &chunk) {
 }
 
 void LineReader::ReadAhead() {
+    uint64_t freed = 0;  // the released chunks before this one are small again
     while (!sourceEnded_) {
+        uint64_t released;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return stopping_ || filled_ - released_ < kSlots; });
+            // A free slot, and room ahead unless the caller waits for it.
+            changed_.wait(lock, [&] {
+                return stopping_ || (filled_ - released_ < kSlots &&
+                                     (filled_ == taken_ || BytesAhead() < kReadAheadBytes));
+            });
             if (stopping_) return;
+            released = released_;
+        }
+        // A released slot grown for a long line gives its room back now,
+        // not when it is filled again.
+        for (freed = std::max(freed, filled_ + 1 - std::min<uint64_t>(filled_ + 1, kSlots));
+             freed < released; ++freed) {
+            Chunk &slot = Slot(freed);
+            if (slot.capacity > kChunkBytes) {
+                slot.bytes.reset();
+                slot.capacity = 0;
+            }
         }
         Fill(Slot(filled_));
         {
@@ -158,9 +176,21 @@ LineReader::Chunk *LineReader::Take() {
         }
         return &Slot(taken_++);
     }
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return published_ > taken_; });
-    return &Slot(taken_++);
+    Chunk *chunk;
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return published_ > taken_; });
+        chunk = &Slot(taken_++);
+    }
+    // The thread may wait for room ahead.
+    changed_.notify_all();
+    return chunk;
+}
+
+size_t LineReader::BytesAhead() {
+    size_t bytes = 0;
+    for (uint64_t chunk = taken_; chunk < filled_; ++chunk) bytes += Slot(chunk).capacity;
+    return bytes;
 }
 
 bool LineReader::NextOfChunk(InputLine &line) {

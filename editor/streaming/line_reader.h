@@ -98,6 +98,12 @@ private:
 
     static constexpr size_t kSlots = 8;
     static constexpr size_t kChunkBytes = size_t{1} << 18;
+    // The most bytes of chunks read ahead of the caller: every free slot
+    // for short lines, but one chunk for long ones.
+    static constexpr size_t kReadAheadBytes = size_t{2} << 20;
+    // The room of the chunks filled and not taken yet (by the thread,
+    // under mutex_).
+    size_t BytesAhead();
 
     ByteSource &source_;
     Chunk slots_[kSlots];
@@ -109,7 +115,7 @@ private:
 
     // The caller's side.
     Chunk *current_ = nullptr;
-    uint64_t taken_ = 0;     // chunks taken by Next(), current_ the last
+    uint64_t taken_ = 0;     // chunks taken by Next(), current_ the last (under mutex_ while the thread runs)
     // Where Next() is in current_: the next line's entry, the end of the
     // entries of lines that end in an LF, and the next line's first byte.
     const uint64_t *next_ = nullptr;

@@ -1,11 +1,15 @@
-// The line reader with each allocation failing in turn, its reading
-// thread's among them: the failure reaches the caller as std::bad_alloc,
-// from the next line or from the copy of the rest, and never ends the
-// program; a run with none failing gives the text whole.
+// The line reader's memory. With each allocation failing in turn, its
+// reading thread's among them, the failure reaches the caller as
+// std::bad_alloc, from the next line or from the copy of the rest, and
+// never ends the program; a run with none failing gives the text whole.
+// Long lines are not read ahead more than one at a time, and a slot grown
+// for one is made small again.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <new>
 #include <string>
+#include <thread>
 
 #include "editor/streaming/line_reader.h"
 #include "tests/streaming/text_source.h"
@@ -64,6 +68,32 @@ TEST(ReadMemory, EachFailedAllocationReachesTheCaller) {
             EXPECT_GT(allocations, 8) << "the reading thread's slots take an allocation each";
         }
     }
+}
+
+TEST(ReadMemory, LongLinesAreNotReadAheadBeyondOne) {
+    // Forty lines of 4 MiB: a chunk that holds one has grown to 4 MiB.
+    constexpr size_t kLine = size_t{4} << 20;
+    std::string text;
+    for (int n = 0; n < 40; ++n) text += std::string(kLine - 1, static_cast<char>('a' + n % 26)) + "\n";
+    text += "and a few short lines\nat the end\n";
+    quillet::testing::TextSource source(text);
+    quillet::testing::PeakAllocatedBytes();
+    {
+        LineReader reader(source);
+        InputLine line;
+        size_t lines = 0;
+        while (reader.Next(line)) {
+            ASSERT_EQ(line.text.size(), lines < 40 ? kLine - 1 : line.text.size());
+            reader.ReleaseBefore(line.chunk);
+            // The thread reads ahead as far as it may.
+            if (lines++ < 12) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_EQ(lines, 43u);
+    }
+    // At most the chunk of the line handed out, the one before it, the one
+    // read ahead and the one being filled, 16 MiB; the eight slots, each
+    // kept as large as its longest line, would hold 32 MiB.
+    EXPECT_LT(quillet::testing::PeakAllocatedBytes(), size_t{20} << 20);
 }
 
 }  // namespace

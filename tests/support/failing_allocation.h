@@ -4,9 +4,14 @@
 // std::bad_alloc. Only for programs of their own.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <new>
 
 namespace quillet::testing {
+
+// The most bytes held by allocations at once since the last call, less
+// those held at it; the first call starts the count.
+size_t PeakAllocatedBytes();
 
 // The allocation after `n` more fails (0: the next one).
 void FailAllocationAfter(long n);
