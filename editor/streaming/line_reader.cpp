@@ -127,8 +127,8 @@ void LineReader::ReadAhead() {
             if (stopping_) return;
             released = released_;
         }
-        // A released slot grown for a long line gives its room back now,
-        // not when it is filled again.
+        // A released slot grown for a long line, or its table for many
+        // short ones, gives its room back now, not when it is filled again.
         for (freed = std::max(freed, filled_ + 1 - std::min<uint64_t>(filled_ + 1, kSlots));
              freed < released; ++freed) {
             Chunk &slot = Slot(freed);
@@ -136,6 +136,7 @@ void LineReader::ReadAhead() {
                 slot.bytes.reset();
                 slot.capacity = 0;
             }
+            if (slot.lines.capacity() > kTableEntries) std::vector<uint64_t>().swap(slot.lines);
         }
         Fill(Slot(filled_));
         {
@@ -189,7 +190,10 @@ LineReader::Chunk *LineReader::Take() {
 
 size_t LineReader::BytesAhead() {
     size_t bytes = 0;
-    for (uint64_t chunk = taken_; chunk < filled_; ++chunk) bytes += Slot(chunk).capacity;
+    for (uint64_t chunk = taken_; chunk < filled_; ++chunk) {
+        const Chunk &ahead = Slot(chunk);
+        bytes += ahead.capacity + ahead.lines.capacity() * sizeof(uint64_t);
+    }
     return bytes;
 }
 

@@ -98,11 +98,15 @@ private:
 
     static constexpr size_t kSlots = 8;
     static constexpr size_t kChunkBytes = size_t{1} << 18;
-    // The most bytes of chunks read ahead of the caller: every free slot
-    // for short lines, but one chunk for long ones.
+    // The most bytes of chunks and their tables read ahead of the caller:
+    // every free slot for lines of a few dozen bytes, fewer for lines of a
+    // byte or two (a chunk's table takes up to eight times its bytes), one
+    // chunk for long lines.
     static constexpr size_t kReadAheadBytes = size_t{2} << 20;
-    // The room of the chunks filled and not taken yet (by the thread,
-    // under mutex_).
+    // A table longer than this is let go once its chunk is released.
+    static constexpr size_t kTableEntries = kChunkBytes / 16;
+    // The room of the chunks filled and not taken yet, tables included
+    // (by the thread, under mutex_).
     size_t BytesAhead();
 
     ByteSource &source_;
