@@ -301,7 +301,16 @@ int StreamEditor::InsertText(const void *param) noexcept {
     line.pendingAt = static_cast<uint32_t>(at);
     line.pendingSize = static_cast<uint32_t>(size);
     if (block_.kind == BlockKind::Column) {
-        MoveEdges(line, static_cast<int>(size));
+        // A line of the block whose span is known: the span moves with it.
+        const int count = static_cast<int>(size);
+        if (!line.pinned || number < block_.startLine || number > block_.endLine) {
+            MoveEdges(line, count);
+            return 1;
+        }
+        const int pos = cursor_.pos;
+        line.span = {Moved(line.span.start, pos, count), Moved(line.span.end, pos, count)};
+        // The line's limit is at most INT_MAX.
+        cursor_.pos = pos + count;
         return 1;
     }
     // A stream block's edges on this line, and the cursor, move with what
