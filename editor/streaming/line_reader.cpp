@@ -6,32 +6,9 @@
 
 #include "editor/streaming/small_copy.h"
 #include "editor/text/screen_cells.h"
+#include "editor/text/utf8_chars.h"
 
 namespace quillet::streaming {
-namespace {
-
-constexpr uint64_t kHighBits = 0x8080808080808080u;
-
-uint64_t WordAt(const char *at) {
-    uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-}
-
-// Whether a byte of [at, end) has its top bit set: 32 bytes a step, as
-// text is mostly ASCII.
-bool HasHighByte(const char *at, const char *end) {
-    for (; end - at >= 32; at += 32) {
-        if (((WordAt(at) | WordAt(at + 8) | WordAt(at + 16) | WordAt(at + 24)) & kHighBits) != 0) {
-            return true;
-        }
-    }
-    unsigned char any = 0;
-    for (; at < end; ++at) any |= static_cast<unsigned char>(*at);
-    return (any & 0x80u) != 0;
-}
-
-}  // namespace
 
 LineReader::LineReader(ByteSource &source) : source_(source) {}
 
@@ -39,8 +16,9 @@ LineReader::~LineReader() { Stop(); }
 
 // The flags of a line's text.
 uint64_t LineReader::FlagsOf(const char *text, const char *end) {
-    if (text::IsPlainAscii({text, static_cast<size_t>(end - text)})) return 0;
-    return kNotPlain | (HasHighByte(text, end) ? kHighByte : 0);
+    const std::string_view line{text, static_cast<size_t>(end - text)};
+    if (text::IsPlainAscii(line)) return 0;
+    return kNotPlain | (text::IsAscii(line) ? 0 : kHighByte);
 }
 
 void LineReader::Cut(Chunk &chunk, size_t end) {
@@ -129,8 +107,9 @@ void LineReader::ReadAhead() {
         }
         // A released slot grown for a long line, or its table for many
         // short ones, gives its room back now, not when it is filled again.
-        for (freed = std::max(freed, filled_ + 1 - std::min<uint64_t>(filled_ + 1, kSlots));
-             freed < released; ++freed) {
+        // Chunks before `oldestHeld` share their slots with later ones.
+        const uint64_t oldestHeld = filled_ + 1 > kSlots ? filled_ + 1 - kSlots : 0;
+        for (freed = std::max(freed, oldestHeld); freed < released; ++freed) {
             Chunk &slot = Slot(freed);
             if (slot.capacity > kChunkBytes) {
                 slot.bytes.reset();
