@@ -5,6 +5,7 @@
 // that makes the output, and memory stays a few buffers.
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -34,6 +35,7 @@ public:
     // Append of bytes in a buffer with slack (editor/streaming/small_copy.h).
     void AppendWithSlack(std::string_view bytes) {
         if (bytes.size() > kSize - used_ || bytes.empty()) [[unlikely]] return Append(bytes);
+        OwnAhead();
         MoveWithSlack(filling_ + used_, bytes.data(), bytes.size());
         used_ += bytes.size();
         last_ = bytes.back();
@@ -41,13 +43,15 @@ public:
     // `bytes` (in a buffer with slack) with `inserted` (kInsertedRoom bytes
     // readable) put in before byte `at`.
     static constexpr size_t kInsertedRoom = 32;
-    void AppendInserted(std::string_view bytes, size_t at, const char *inserted, size_t size) {
+    [[gnu::always_inline]] void AppendInserted(std::string_view bytes, size_t at, const char *inserted,
+                                               size_t size) {
         const size_t total = bytes.size() + size;
         if (total > kSize - used_ || bytes.size() > kSlack || bytes.empty()) [[unlikely]] {
             AppendWithSlack(bytes.substr(0, at));
             Append({inserted, size});
             return AppendWithSlack(bytes.substr(at));
         }
+        OwnAhead();
         // Each copy goes over what the one before put past its end.
         char *into = filling_ + used_;
         CopyWhole<kSlack>(into, bytes.data());
@@ -67,6 +71,22 @@ public:
 private:
     static constexpr size_t kSize = size_t{1} << 18;
     static constexpr size_t kBuffers = 4;
+    // How far ahead of the bytes appended their buffer is asked for.
+    static constexpr size_t kOwnAhead = 4096;
+
+    // The writer thread was the last to read a buffer that is filled
+    // again, so a store into it waits for its cache line to come back.
+    // Asking for the line to be owned for writing a page ahead of the
+    // appends, a line at a time, takes that wait off the caller. A hint
+    // only: it never faults, past the buffer's end included.
+    void OwnAhead() const {
+        const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(filling_ + used_) + kOwnAhead;
+#if defined(__x86_64__) || defined(__i386__)
+        asm volatile("prefetchw (%0)" ::"r"(ahead));
+#else
+        __builtin_prefetch(reinterpret_cast<const void *>(ahead), 1);
+#endif
+    }
 
     struct Buffer {
         std::unique_ptr<char[]> data;

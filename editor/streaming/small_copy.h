@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillet::streaming {
 
 template <size_t kSize>
@@ -34,6 +38,19 @@ constexpr size_t kSlack = 64;
 
 template <size_t kSize>
 inline void CopyWhole(char *to, const char *from) {
+#if defined(__SSE2__)
+    if constexpr (kSize % 16 == 0 && kSize <= 64) {
+        // In registers: a copy through a local array goes by the stack.
+        __m128i blocks[kSize / 16];
+        for (size_t i = 0; i < kSize / 16; ++i) {
+            blocks[i] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 16 * i));
+        }
+        for (size_t i = 0; i < kSize / 16; ++i) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + 16 * i), blocks[i]);
+        }
+        return;
+    }
+#endif
     Bytes<kSize> bytes;
     std::memcpy(&bytes, from, kSize);
     std::memcpy(to, &bytes, kSize);

@@ -109,7 +109,7 @@ private:
     [[gnu::always_inline]] inline bool ReadOn();
     // Writes out a line leaving the window: an unchanged one joins the run
     // of unchanged bytes.
-    void WriteOut(const Line &line) {
+    [[gnu::always_inline]] void WriteOut(const Line &line) {
         const std::string_view bytes{line.text.data(),
                                      line.text.size() + editor::EndingBytes(line.ending).size()};
         if (line.pendingSize == 0) {
