@@ -5,8 +5,6 @@
 #include <system_error>
 
 #include "editor/streaming/small_copy.h"
-#include "editor/text/screen_cells.h"
-#include "editor/text/utf8_chars.h"
 
 namespace quillet::streaming {
 
@@ -14,26 +12,8 @@ LineReader::LineReader(ByteSource &source) : source_(source) {}
 
 LineReader::~LineReader() { Stop(); }
 
-// The flags of a line's text.
-uint64_t LineReader::FlagsOf(const char *text, const char *end) {
-    const std::string_view line{text, static_cast<size_t>(end - text)};
-    if (text::IsPlainAscii(line)) return 0;
-    return kNotPlain | (text::IsAscii(line) ? 0 : kHighByte);
-}
-
 void LineReader::Cut(Chunk &chunk, size_t end) {
-    const char *bytes = chunk.bytes.get();
-    size_t start = 0;
-    while (start < end) {
-        const auto *lf = static_cast<const char *>(std::memchr(bytes + start, '\n', end - start));
-        if (lf == nullptr) break;
-        const auto next = static_cast<size_t>(lf - bytes) + 1;
-        const bool crlf = lf > bytes + start && lf[-1] == '\r';
-        chunk.lines.push_back(next << kFlagBits | FlagsOf(bytes + start, lf - crlf) |
-                              (crlf ? kCarriageReturn : 0));
-        start = next;
-    }
-    if (chunk.last) chunk.lines.push_back(end << kFlagBits | FlagsOf(bytes + start, bytes + end));
+    CutLines(chunk.bytes.get(), end, chunk.last, chunk.lines);
     chunk.size = end;
 }
 
@@ -195,11 +175,11 @@ bool LineReader::NextOfChunk(InputLine &line) {
     }
     // The text's last line, after which no LF comes.
     const uint64_t entry = *next_++;
-    const size_t end = entry >> kFlagBits;
+    const size_t end = entry >> kEntryFlagBits;
     line.text = {bytes_ + start_, end - start_};
     line.ending = editor::LineEnding::None;
-    line.ascii = (entry & kHighByte) == 0;
-    line.plain = (entry & kNotPlain) == 0;
+    line.ascii = (entry & kEntryHighByte) == 0;
+    line.plain = (entry & kEntryNotPlain) == 0;
     line.chunk = taken_ - 1;
     start_ = end;
     return true;

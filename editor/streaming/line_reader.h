@@ -19,6 +19,7 @@
 
 #include "editor/model/editor_types.h"
 #include "editor/streaming/byte_source.h"
+#include "editor/streaming/line_table.h"
 
 namespace quillet::streaming {
 
@@ -46,12 +47,12 @@ public:
         // Every line of a chunk but the text's last ends in an LF.
         if (next_ < withBreak_) [[likely]] {
             const uint64_t entry = *next_++;
-            const size_t end = entry >> kFlagBits;
-            const bool crlf = (entry & kCarriageReturn) != 0;
+            const size_t end = entry >> kEntryFlagBits;
+            const bool crlf = (entry & kEntryCarriageReturn) != 0;
             line.text = {bytes_ + start_, end - 1 - crlf - start_};
             line.ending = crlf ? editor::LineEnding::CrLf : editor::LineEnding::Lf;
-            line.ascii = (entry & kHighByte) == 0;
-            line.plain = (entry & kNotPlain) == 0;
+            line.ascii = (entry & kEntryHighByte) == 0;
+            line.plain = (entry & kEntryNotPlain) == 0;
             line.chunk = taken_ - 1;
             start_ = end;
             return true;
@@ -67,18 +68,11 @@ public:
     bool CopyRest(std::FILE *out, char &last);
 
 private:
-    // A line's entry in its chunk's table: the offset past it, shifted
-    // over these flags.
-    static constexpr uint64_t kHighByte = 1;        // a byte with its top bit set
-    static constexpr uint64_t kCarriageReturn = 2;  // a CR before its LF
-    static constexpr uint64_t kNotPlain = 4;        // a byte not printable ASCII
-    static constexpr int kFlagBits = 3;
-
     struct Chunk {
         std::unique_ptr<char[]> bytes;
         size_t capacity = 0;
         size_t size = 0;  // the bytes of its lines
-        std::vector<uint64_t> lines;  // an entry for each line
+        std::vector<uint64_t> lines;  // an entry for each line (editor/streaming/line_table.h)
         bool last = false;         // its last line is the text's last
         std::exception_ptr failure;  // reading on failed after its lines
     };
@@ -88,7 +82,6 @@ private:
     // Reads the next chunk into its slot.
     void Fill(Chunk &chunk);
     void Cut(Chunk &chunk, size_t end);
-    static uint64_t FlagsOf(const char *text, const char *end);
     // The thread's loop: fills free slots until the text ends or Stop().
     void ReadAhead();
     void Stop();
