@@ -1,10 +1,32 @@
 #include "editor/streaming/output_buffer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
 
 namespace quillet::streaming {
+namespace {
+
+// Writes `size` bytes after what `out` holds: straight to its file, in
+// whole writes, or through the stream where it has no file. 0, or errno.
+int WriteAfter(std::FILE *out, const char *data, size_t size) {
+    errno = 0;
+    const int fd = fileno(out);
+    if (fd < 0) return std::fwrite(data, 1, size, out) == size ? 0 : (errno != 0 ? errno : EIO);
+    if (std::fflush(out) != 0) return errno != 0 ? errno : EIO;
+    while (size > 0) {
+        const ssize_t wrote = write(fd, data, size);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return wrote < 0 ? errno : EIO;
+        data += wrote;
+        size -= static_cast<size_t>(wrote);
+    }
+    return 0;
+}
+
+}  // namespace
 
 OutputBuffer::OutputBuffer(std::FILE *out) : out_(out) {
     buffers_[0].data = std::make_unique_for_overwrite<char[]>(kSize + kSlack);
@@ -30,9 +52,8 @@ void OutputBuffer::Write(const char *data, size_t size) {
         failed = failed_;
     }
     if (failed || size == 0) return;
-    errno = 0;
-    if (std::fwrite(data, 1, size, out_) == size) return;
-    const int error = errno != 0 ? errno : EIO;
+    const int error = WriteAfter(out_, data, size);
+    if (error == 0) return;
     std::lock_guard lock(mutex_);
     failed_ = true;
     error_ = error;
