@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -121,9 +123,9 @@ TEST(InputFiles, AFileChangedBetweenPassesIsSaid) {
     }
 }
 
-// The rest of the first pass counted in parallel stretches, against the
-// bytes a pass reads: files long enough for several threads, lines across
-// their stretches, sed's joins, and a file whose size says nothing.
+// The rest of the first pass counted in parallel, against the bytes a pass
+// reads: files long enough for several threads, lines across the stretches
+// they count, sed's joins, and a file whose size says nothing.
 TEST(InputFiles, CountsTheRestAsAPassReadsIt) {
     ScratchFolder folder;
     std::string text;
@@ -139,10 +141,31 @@ TEST(InputFiles, CountsTheRestAsAPassReadsIt) {
     const std::string unended = folder.Write("unended", text + "tail");
     const std::string one = folder.Write("one", "a");
     const std::string empty = folder.Write("empty", "");
+    // A line at the limit or just past it whose CR, LF or last byte lies at
+    // either side of the 5 MiB mark, amid short lines, in a text long
+    // enough for two threads: stretches counted apart and joined at that
+    // mark or near it.
+    std::vector<std::string> edges;
+    for (const std::string_view ending : {"\r\n", "\n"}) {
+        for (const size_t length : {1000, 1001}) {
+            for (const size_t lfAfterMark : {0, 1, 2}) {
+                const size_t lf = (size_t{5} << 20) - 1 + lfAfterMark;
+                const size_t lineStart = lf - (ending.size() - 1) - length;
+                std::string edge;
+                while (edge.size() + 3 <= lineStart) edge += "ab\n";
+                edge += std::string(lineStart - edge.size(), '\n');
+                edge += std::string(length, 'z');
+                edge += ending;
+                while (edge.size() < (size_t{8} << 20) + 4096) edge += "cd\n";
+                edges.push_back(folder.Write("edge" + std::to_string(edges.size()), edge));
+            }
+        }
+    }
     struct Case {
         std::vector<std::string> paths;
         size_t readFirst;  // bytes read before the count
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {{big}, 0},
         {{big}, 1000},
         {{unended, big}, 0},
@@ -152,6 +175,7 @@ TEST(InputFiles, CountsTheRestAsAPassReadsIt) {
         {{longLine}, 0},
         {{one, longLine}, 0},
     };
+    for (const std::string &edge : edges) cases.push_back({{edge}, 0});
     // The first line between two LFs longer than 1000 bytes without its CR.
     const auto longAfter = [](std::string_view bytes) -> int64_t {
         int64_t lfs = 0;
@@ -189,6 +213,32 @@ TEST(InputFiles, CountsTheRestAsAPassReadsIt) {
         counted.Rewind();
         EXPECT_EQ(Pass(counted), all) << c.paths[0];
     }
+}
+
+// Text nobody here wrote, the system's C headers one after another, long
+// enough for several threads: as many lines as wc -l counts.
+TEST(InputFiles, CountsTheLinesOfRealFilesAsWcDoes) {
+    ScratchFolder folder;
+    std::string text;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator("/usr/include")) {
+        if (text.size() >= (size_t{24} << 20)) break;
+        if (entry.is_regular_file() && entry.path().extension() == ".h") {
+            text += quillet::testing::ReadBytes(entry.path());
+        }
+    }
+    ASSERT_GE(text.size(), size_t{24} << 20);
+    const std::string file = folder.Write("headers", text);
+    std::FILE *wc = popen(("wc -l < '" + file + "'").c_str(), "r");
+    ASSERT_NE(wc, nullptr);
+    long long lines = -1;
+    ASSERT_EQ(std::fscanf(wc, "%lld", &lines), 1);
+    ASSERT_EQ(pclose(wc), 0);
+    InputFiles input;
+    input.AddPath(file);
+    quillet::streaming::LineBreaks rest;
+    ASSERT_TRUE(input.CountRest(rest, INT_MAX));
+    EXPECT_EQ(rest.count, lines);
+    EXPECT_EQ(rest.bytes, text.size());
 }
 
 // A file cut short by another program while its stretches are counted:

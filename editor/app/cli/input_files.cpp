@@ -1,17 +1,20 @@
 #include "editor/app/cli/input_files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/sendfile.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "editor/app/cli/text_scan.h"
@@ -24,10 +27,19 @@ namespace quillet::app {
 namespace {
 
 constexpr size_t kCopyChunk = size_t{1} << 18;
-// Counting in parallel: a thread for each stretch of at least this many
-// bytes, and at most this many threads.
+// Counting in parallel: the bytes are cut into blocks that the threads take
+// in turn, so that a thread that starts late, or waits for a CPU, counts
+// fewer. A thread for each kCountStretch bytes up to kCountThreads, and
+// beyond that one for each kCountStretchMany bytes, up to the CPUs this
+// process may run on.
+constexpr uint64_t kCountBlock = uint64_t{1} << 20;
 constexpr uint64_t kCountStretch = uint64_t{4} << 20;
-constexpr unsigned kCountThreads = 8;
+constexpr uint64_t kCountStretchMany = uint64_t{24} << 20;
+constexpr size_t kCountThreads = 8;
+// Each counting thread reads through a chunk of this size, kept with its
+// stack in one mapping for all of them.
+constexpr size_t kCountChunk = size_t{1} << 16;
+constexpr size_t kCountStack = size_t{64} << 10;
 
 [[noreturn]] void FailRead(const std::string &name, int error) {
     throw CommandError("cannot read " + name + ": " + std::strerror(error));
@@ -99,12 +111,11 @@ struct CountedStretch {
     bool ended = false;   // the file ended before `to`: it was cut meanwhile
 };
 
-// Counts `stretch` reading through `chunk` (kCopyChunk bytes). The chunk is
-// the caller's: a thread that allocates nothing takes no memory arena of
-// its own.
-void CountStretch(int fd, uint64_t limit, char *chunk, CountedStretch &stretch) noexcept {
+// Counts `stretch` reading through `chunk` (`chunkSize` bytes).
+void CountStretch(int fd, uint64_t limit, char *chunk, size_t chunkSize,
+                  CountedStretch &stretch) noexcept {
     for (uint64_t at = stretch.from; at < stretch.to;) {
-        const auto size = static_cast<size_t>(std::min<uint64_t>(kCopyChunk, stretch.to - at));
+        const auto size = static_cast<size_t>(std::min<uint64_t>(chunkSize, stretch.to - at));
         const ssize_t got = pread(fd, chunk, size, static_cast<off_t>(at));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
@@ -122,41 +133,126 @@ void CountStretch(int fd, uint64_t limit, char *chunk, CountedStretch &stretch) 
     }
 }
 
-// The line breaks of [from, to) of `fd`, stretches counted by threads of
-// their own; every thread is joined before it returns or throws.
+// The blocks of one parallel count and which is the next to be taken.
+struct CountedBlocks {
+    int fd = -1;
+    uint64_t limit = 0;
+    std::vector<CountedStretch> blocks;
+    std::atomic<size_t> next{0};
+};
+
+// Counts blocks through `chunk` (kCountChunk bytes) until none is left.
+void CountBlocks(CountedBlocks &work, char *chunk) noexcept {
+    for (;;) {
+        const size_t block = work.next.fetch_add(1, std::memory_order_relaxed);
+        if (block >= work.blocks.size()) return;
+        CountStretch(work.fd, work.limit, chunk, kCountChunk, work.blocks[block]);
+    }
+}
+
+// What a counting thread is given: the blocks, and its chunk.
+struct CountingThread {
+    CountedBlocks *work = nullptr;
+    char *chunk = nullptr;
+    pthread_t thread{};
+};
+
+void *RunCountingThread(void *given) {
+    const auto &self = *static_cast<const CountingThread *>(given);
+    CountBlocks(*self.work, self.chunk);
+    return nullptr;
+}
+
+// How many threads count `size` bytes, the calling one among them.
+size_t CountingThreads(uint64_t size) {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const int usable = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+    const uint64_t wanted =
+        std::max(std::min<uint64_t>(size / kCountStretch, kCountThreads), size / kCountStretchMany);
+    return static_cast<size_t>(
+        std::clamp<uint64_t>(wanted, 1, static_cast<uint64_t>(std::max(usable, 1))));
+}
+
+// The stacks and chunks of the counting threads besides the calling one, in
+// one mapping: each slot a guard page, the thread's stack, then its chunk.
+// Threads started with stacks of their own and nothing to free take no
+// stack cache and no memory arena, which cost more here than the counting.
+class CountingSlots {
+public:
+    explicit CountingSlots(size_t count)
+        : guard_(static_cast<size_t>(sysconf(_SC_PAGESIZE))),
+          slot_((guard_ + kCountStack + kCountChunk + guard_ - 1) / guard_ * guard_),
+          size_(count * slot_) {
+        if (size_ == 0) return;
+        void *mapped = mmap(nullptr, size_, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+        if (mapped == MAP_FAILED) return;
+        at_ = static_cast<char *>(mapped);
+        for (size_t i = 0; i < count; ++i) mprotect(at_ + i * slot_, guard_, PROT_NONE);
+    }
+    ~CountingSlots() {
+        if (at_ != nullptr) munmap(at_, size_);
+    }
+    CountingSlots(const CountingSlots &) = delete;
+    CountingSlots &operator=(const CountingSlots &) = delete;
+
+    bool mapped() const { return at_ != nullptr; }
+    char *Stack(size_t i) const { return at_ + i * slot_ + guard_; }
+    char *Chunk(size_t i) const { return Stack(i) + kCountStack; }
+
+private:
+    size_t guard_;
+    size_t slot_;
+    size_t size_;
+    char *at_ = nullptr;
+};
+
+// The line breaks of [from, to) of `fd`, counted by threads that take its
+// blocks in turn, the calling one through `chunk` (kCountChunk bytes); every
+// thread is joined before it returns or throws. The other threads block
+// every signal, so that none is handled on their small stacks.
 streaming::LineBreaks CountInParallel(int fd, uint64_t from, uint64_t to, uint64_t limit,
-                                      const std::string &name) {
-    const uint64_t size = to - from;
-    const auto stretches = static_cast<size_t>(std::clamp<uint64_t>(
-        size / kCountStretch, 1, std::clamp(std::thread::hardware_concurrency(), 1u, kCountThreads)));
-    std::vector<CountedStretch> counted(stretches);
-    const auto chunks = std::make_unique_for_overwrite<char[]>(stretches * kCopyChunk);
-    const auto count = [&](size_t i) {
-        CountStretch(fd, limit, chunks.get() + i * kCopyChunk, counted[i]);
-    };
-    for (size_t i = 0; i < stretches; ++i) {
-        counted[i].from = from + size * i / stretches;
-        counted[i].to = from + size * (i + 1) / stretches;
+                                      char *chunk, const std::string &name) {
+    CountedBlocks work;
+    work.fd = fd;
+    work.limit = limit;
+    work.blocks.resize(static_cast<size_t>((to - from + kCountBlock - 1) / kCountBlock));
+    for (size_t i = 0; i < work.blocks.size(); ++i) {
+        work.blocks[i].from = from + i * kCountBlock;
+        work.blocks[i].to = std::min(to, work.blocks[i].from + kCountBlock);
     }
-    {
-        std::vector<std::jthread> threads;
-        threads.reserve(stretches - 1);
-        size_t started = 0;
-        try {
-            for (; started + 1 < stretches; ++started) {
-                threads.emplace_back(count, started + 1);
-            }
-        } catch (const std::system_error &) {
-            // Fewer threads to be had: the rest are counted here.
+    const size_t others = std::min(CountingThreads(to - from), work.blocks.size()) - 1;
+    const CountingSlots slots(others);
+    std::vector<CountingThread> threads(slots.mapped() ? others : 0);
+    size_t started = 0;
+    if (!threads.empty()) {
+        sigset_t all;
+        sigset_t kept;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &kept);
+        for (; started < threads.size(); ++started) {
+            CountingThread &thread = threads[started];
+            thread.work = &work;
+            thread.chunk = slots.Chunk(started);
+            pthread_attr_t attributes;
+            if (pthread_attr_init(&attributes) != 0) break;
+            const bool created =
+                pthread_attr_setstack(&attributes, slots.Stack(started), kCountStack) == 0 &&
+                pthread_create(&thread.thread, &attributes, RunCountingThread, &thread) == 0;
+            pthread_attr_destroy(&attributes);
+            // Fewer threads to be had: the rest is counted by those there are.
+            if (!created) break;
         }
-        count(0);
-        for (size_t i = started + 1; i < stretches; ++i) count(i);
+        pthread_sigmask(SIG_SETMASK, &kept, nullptr);
     }
+    CountBlocks(work, chunk);
+    for (size_t i = 0; i < started; ++i) pthread_join(threads[i].thread, nullptr);
     streaming::LineBreaks breaks;
-    for (const CountedStretch &stretch : counted) {
-        if (stretch.error != 0) FailRead(name, stretch.error);
-        if (stretch.ended) FailChanged(name);
-        streaming::Follow(breaks, stretch.breaks, limit);
+    for (const CountedStretch &block : work.blocks) {
+        if (block.error != 0) FailRead(name, block.error);
+        if (block.ended) FailChanged(name);
+        streaming::Follow(breaks, block.breaks, limit);
     }
     return breaks;
 }
@@ -265,15 +361,15 @@ streaming::LineBreaks InputFiles::CountPiece(const Piece &piece, uint64_t limit)
     streaming::LineBreaks breaks;
     // The size the file gives, in parallel; then whatever follows in order,
     // to its end (a file that grew, or one whose size says nothing).
+    const auto chunk = std::make_unique_for_overwrite<char[]>(kCountChunk);
     if (const auto size = static_cast<uint64_t>(now.st_size); size > offset_) {
-        breaks = CountInParallel(piece.fd, offset_, size, limit, piece.name);
+        breaks = CountInParallel(piece.fd, offset_, size, limit, chunk.get(), piece.name);
         offset_ = size;
     }
     CountedStretch tail;
     tail.from = offset_;
     tail.to = UINT64_MAX;  // its end is where reading ends
-    const auto chunk = std::make_unique_for_overwrite<char[]>(kCopyChunk);
-    CountStretch(piece.fd, limit, chunk.get(), tail);
+    CountStretch(piece.fd, limit, chunk.get(), kCountChunk, tail);
     if (tail.error != 0) FailRead(piece.name, tail.error);
     streaming::Follow(breaks, tail.breaks, limit);
     offset_ += tail.breaks.bytes;
