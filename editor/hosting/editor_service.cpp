@@ -69,11 +69,13 @@ int InsertText(EditorModel &model, const void *param) {
     return model.InsertText(model.Cursor(), std::string_view(text, std::strlen(text))) ? 1 : 0;
 }
 
-// Running out of memory fails the command.
-template <class Command, class Model>
-int Guarded(Command command, Model &model, void *param) noexcept {
+// Running out of memory fails the command. Each command is a call of its
+// own, entered straight from the switch: a walk's commands do not pay for
+// the registers the others need.
+template <auto Command, class Model>
+[[gnu::noinline]] int Guarded(Model &model, void *param) noexcept {
     try {
-        return command(model, param);
+        return Command(model, param);
     } catch (const std::bad_alloc &) {
     } catch (const std::length_error &) {
     }
@@ -94,9 +96,9 @@ int BlockTypeOf(const Block &block) {
 int ServeEditorCommand(EditorModel &model, int command, void *param) noexcept {
     switch (command) {
     case ECTL_GETINFO: return GetInfo(model, param);
-    case ECTL_GETSTRING: return Guarded(GetString, model, param);
-    case ECTL_SETPOSITION: return Guarded(SetPosition, model, param);
-    case ECTL_INSERTTEXT: return Guarded(InsertText, model, param);
+    case ECTL_GETSTRING: return Guarded<GetString>(model, param);
+    case ECTL_SETPOSITION: return Guarded<SetPosition>(model, param);
+    case ECTL_INSERTTEXT: return Guarded<InsertText>(model, param);
     default: return 0;
     }
 }

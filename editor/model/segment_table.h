@@ -25,6 +25,16 @@ inline SegmentEnding ToSegmentEnding(LineEnding ending) {
     return SegmentEnding::None;
 }
 
+inline LineEnding ToLineEnding(SegmentEnding ending) {
+    switch (ending) {
+    case SegmentEnding::Lf: return LineEnding::Lf;
+    case SegmentEnding::CrLf: return LineEnding::CrLf;
+    case SegmentEnding::None:
+    case SegmentEnding::Loaded: break;
+    }
+    return LineEnding::None;
+}
+
 struct Segment {
     int32_t origin = 0;          // loaded lines: the first one
     int32_t lines = 1;           // lines in the segment; 1 for kept characters
