@@ -35,21 +35,36 @@ int GetInfo(const EditorModel &model, void *param) {
     return 1;
 }
 
+// A line that is not all ASCII counted in characters, off the common path.
+[[gnu::noinline]] void CountChars(EditorGetString &string, std::string_view text, LineSelection selection) {
+    string.StringLength = text::CharCount(text);
+    string.SelStart = text::CharOfSelection(text, false, selection.start);
+    string.SelEnd = text::CharOfSelection(text, false, selection.end);
+}
+
 int GetString(const EditorModel &model, void *param) {
     auto *string = static_cast<EditorGetString *>(param);
     if (string == nullptr) return 0;
     const int line = string->StringNumber;
     if (line < 0 || line >= model.LineCount()) return 0;
     const EditorModel::LineView view = model.Line(line);
-    const std::string_view text = view.text();
-    const bool ascii = IsAscii(model, line, text);
     const LineSelection selection = model.SelectionOn(line);
     string->StringText = view.data;
     string->StringEOL = editor::EndingText(view.ending);
-    string->StringLength = ascii ? view.size : text::CharCount(text);
-    string->SelStart = text::CharOfSelection(text, ascii, selection.start);
-    string->SelEnd = text::CharOfSelection(text, ascii, selection.end);
+    if (IsAscii(model, line, view.text())) {
+        string->StringLength = view.size;
+        string->SelStart = selection.start;
+        string->SelEnd = selection.end;
+    } else {
+        CountChars(*string, view.text(), selection);
+    }
     return 1;
+}
+
+// The byte of a character on a line that is not all ASCII, off the common
+// path.
+[[gnu::noinline]] int ByteOfCharOn(const EditorModel &model, int line, int pos) {
+    return text::ByteOfChar(model.LineText(line), pos);
 }
 
 int SetPosition(EditorModel &model, const void *param) {
@@ -57,9 +72,7 @@ int SetPosition(EditorModel &model, const void *param) {
     if (position == nullptr) return 0;
     const int line = position->CurLine;
     if (position->CurPos < 0 || line < 0 || line >= model.LineCount()) return 0;
-    const int byte = IsAscii(model, line)
-                         ? position->CurPos
-                         : text::ByteOfChar(model.LineText(line), position->CurPos);
+    const int byte = IsAscii(model, line) ? position->CurPos : ByteOfCharOn(model, line, position->CurPos);
     return model.SetCursor({line, byte}) ? 1 : 0;
 }
 
