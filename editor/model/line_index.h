@@ -25,7 +25,6 @@ public:
     struct IndexedLine {
         std::string_view text;  // without the ending
         LineEnding ending;
-        size_t end;  // offset just past the ending
     };
 
     // False, with the index unchanged, when the text holds more lines (or a
@@ -43,7 +42,7 @@ public:
         const bool last = line + 1 >= count_;
         IndexThrough(last ? line : line + 1);
         const size_t start = Indexed(line);
-        if (last) return {text_.substr(start), LineEnding::None, text_.size()};
+        if (last) return {text_.substr(start), LineEnding::None};
         const size_t next = Indexed(line + 1);
         size_t contentEnd = next - 1;
         LineEnding ending = LineEnding::Lf;
@@ -51,7 +50,7 @@ public:
             --contentEnd;
             ending = LineEnding::CrLf;
         }
-        return {{text_.data() + start, contentEnd - start}, ending, next};
+        return {{text_.data() + start, contentEnd - start}, ending};
     }
     // Offset of a line's first byte; LineCount() gives the text's size.
     size_t StartOf(int line) const;
