@@ -35,21 +35,36 @@ int GetInfo(const EditorModel &model, void *param) {
     return 1;
 }
 
+// A line that is not all ASCII counted in characters, off the common path.
+[[gnu::noinline]] void CountChars(EditorGetString &string, std::string_view text, LineSelection selection) {
+    string.StringLength = text::CharCount(text);
+    string.SelStart = text::CharOfSelection(text, false, selection.start);
+    string.SelEnd = text::CharOfSelection(text, false, selection.end);
+}
+
 int GetString(const EditorModel &model, void *param) {
     auto *string = static_cast<EditorGetString *>(param);
     if (string == nullptr) return 0;
     const int line = string->StringNumber;
     if (line < 0 || line >= model.LineCount()) return 0;
     const EditorModel::LineView view = model.Line(line);
-    const std::string_view text = view.text();
-    const bool ascii = IsAscii(model, line, text);
     const LineSelection selection = model.SelectionOn(line);
     string->StringText = view.data;
     string->StringEOL = editor::EndingText(view.ending);
-    string->StringLength = ascii ? view.size : text::CharCount(text);
-    string->SelStart = text::CharOfSelection(text, ascii, selection.start);
-    string->SelEnd = text::CharOfSelection(text, ascii, selection.end);
+    if (IsAscii(model, line, view.text())) {
+        string->StringLength = view.size;
+        string->SelStart = selection.start;
+        string->SelEnd = selection.end;
+    } else {
+        CountChars(*string, view.text(), selection);
+    }
     return 1;
+}
+
+// The byte of a character on a line that is not all ASCII, off the common
+// path.
+[[gnu::noinline]] int ByteOfCharOn(const EditorModel &model, int line, int pos) {
+    return text::ByteOfChar(model.LineText(line), pos);
 }
 
 int SetPosition(EditorModel &model, const void *param) {
@@ -57,9 +72,7 @@ int SetPosition(EditorModel &model, const void *param) {
     if (position == nullptr) return 0;
     const int line = position->CurLine;
     if (position->CurPos < 0 || line < 0 || line >= model.LineCount()) return 0;
-    const int byte = IsAscii(model, line)
-                         ? position->CurPos
-                         : text::ByteOfChar(model.LineText(line), position->CurPos);
+    const int byte = IsAscii(model, line) ? position->CurPos : ByteOfCharOn(model, line, position->CurPos);
     return model.SetCursor({line, byte}) ? 1 : 0;
 }
 
@@ -69,11 +82,13 @@ int InsertText(EditorModel &model, const void *param) {
     return model.InsertText(model.Cursor(), std::string_view(text, std::strlen(text))) ? 1 : 0;
 }
 
-// Running out of memory fails the command.
-template <class Command, class Model>
-int Guarded(Command command, Model &model, void *param) noexcept {
+// Running out of memory fails the command. Each command is a call of its
+// own, entered straight from the switch: a walk's commands do not pay for
+// the registers the others need.
+template <auto Command, class Model>
+[[gnu::noinline]] int Guarded(Model &model, void *param) noexcept {
     try {
-        return command(model, param);
+        return Command(model, param);
     } catch (const std::bad_alloc &) {
     } catch (const std::length_error &) {
     }
@@ -94,9 +109,9 @@ int BlockTypeOf(const Block &block) {
 int ServeEditorCommand(EditorModel &model, int command, void *param) noexcept {
     switch (command) {
     case ECTL_GETINFO: return GetInfo(model, param);
-    case ECTL_GETSTRING: return Guarded(GetString, model, param);
-    case ECTL_SETPOSITION: return Guarded(SetPosition, model, param);
-    case ECTL_INSERTTEXT: return Guarded(InsertText, model, param);
+    case ECTL_GETSTRING: return Guarded<GetString>(model, param);
+    case ECTL_SETPOSITION: return Guarded<SetPosition>(model, param);
+    case ECTL_INSERTTEXT: return Guarded<InsertText>(model, param);
     default: return 0;
     }
 }

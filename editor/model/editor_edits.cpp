@@ -273,8 +273,7 @@ bool EditorModel::ExtendRunTail(TextPosition at, std::string_view text) {
     return true;
 }
 
-bool EditorModel::InsertText(TextPosition at, std::string_view text) {
-    if (AllPlain() && ExtendRunTail(at, text)) return true;
+bool EditorModel::InsertTextAnew(TextPosition at, std::string_view text) {
     if (at.line < 0 || at.line >= LineCount() || at.pos < 0 || HasLineBreak(text)) return false;
     if (text.empty()) return true;
     if (text.size() > static_cast<size_t>(INT_MAX)) return false;

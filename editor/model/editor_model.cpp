@@ -10,17 +10,6 @@
 namespace quillet::editor {
 namespace {
 
-
-LineEnding ToLineEnding(SegmentEnding ending) {
-    switch (ending) {
-    case SegmentEnding::Lf: return LineEnding::Lf;
-    case SegmentEnding::CrLf: return LineEnding::CrLf;
-    case SegmentEnding::None:
-    case SegmentEnding::Loaded: break;
-    }
-    return LineEnding::None;
-}
-
 EditorModel::LineView View(std::string_view text, LineEnding ending) {
     return {text.data(), static_cast<int32_t>(text.size()), ending};
 }
@@ -134,17 +123,8 @@ int EditorModel::UserLineCount() const {
     return LineLength(count - 1) == 0 ? count - 1 : count;
 }
 
-EditorModel::LineView EditorModel::Line(int line) const {
-    if (line < 0 || line >= LineCount()) return {};
-    const SegmentTable::LineInSegment place = segments_.Locate(line);
-    const Segment &segment = segments_[place.segment];
-    if (segment.loaded() && segment.opsCount == 0) {
-        // A line as loaded: no copy, no assembly.
-        const LineIndex::IndexedLine loaded = index_.At(segment.origin + place.offset);
-        return View(loaded.text,
-                    segment.ending == SegmentEnding::Loaded ? loaded.ending : ToLineEnding(segment.ending));
-    }
-    const LineParts parts = PartsOf(segment, place.offset);
+EditorModel::LineView EditorModel::EditedLine(int line, const Segment &segment, int offset) const {
+    const LineParts parts = PartsOf(segment, offset);
     if (parts.ops.empty()) return View(parts.base, parts.ending);
     // A view stays valid until kAssembledLines other edited lines have been
     // asked for since it was last asked for: the slot handed out longest ago

@@ -69,7 +69,17 @@ public:
         LineEnding ending = LineEnding::None;
         std::string_view text() const { return {data, static_cast<size_t>(size)}; }
     };
-    LineView Line(int line) const;
+    // Inline for the walk's common case, a line as loaded: no copy, no
+    // assembly.
+    LineView Line(int line) const {
+        if (line < 0 || line >= LineCount()) return {};
+        const SegmentTable::LineInSegment place = segments_.Locate(line);
+        const Segment &segment = segments_[place.segment];
+        if (!segment.loaded() || segment.opsCount != 0) return EditedLine(line, segment, place.offset);
+        const LineIndex::IndexedLine loaded = index_.At(segment.origin + place.offset);
+        return {loaded.text.data(), static_cast<int32_t>(loaded.text.size()),
+                segment.ending == SegmentEnding::Loaded ? loaded.ending : ToLineEnding(segment.ending)};
+    }
     // CRLF when most loaded lines ended so, else LF; used for split lines.
     LineEnding DominantEnding() const { return index_.DominantEnding(); }
 
@@ -126,7 +136,9 @@ public:
     // Inserts text into one line: past the line's end, the line is first
     // padded with spaces up to `at`. Text holding CR or LF is refused: it
     // would change where lines end.
-    bool InsertText(TextPosition at, std::string_view text);
+    bool InsertText(TextPosition at, std::string_view text) {
+        return (AllPlain() && ExtendRunTail(at, text)) || InsertTextAnew(at, text);
+    }
     // Removes `count` characters inside one line, from `at`.
     bool DeleteText(TextPosition at, int count);
     // Breaks a line at a position from 0 to its length. The new line keeps the
@@ -171,6 +183,10 @@ private:
     };
 
     bool Adopt(ByteBuffer bytes);
+    // Line() for a line with edits, or with characters of its own.
+    LineView EditedLine(int line, const Segment &segment, int offset) const;
+    // InsertText() off the run the walk grows.
+    bool InsertTextAnew(TextPosition at, std::string_view text);
     LineSelection ColumnSelectionOn(int line) const;
     // A column block line's span as the rectangle takes it from the text.
     LineSelection RectangleSpanOn(int line) const;

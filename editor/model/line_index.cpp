@@ -75,14 +75,15 @@ bool LineIndex::Reset(std::string_view text) {
     fresh.count_ = static_cast<int>(lineFeeds) + 1;
     fresh.wide_ = text.size() > UINT32_MAX;
     fresh.plain_ = scan.plain;
-    // Room for every start up front: pages are taken only as starts are
-    // written.
+    // Room for every start up front, left unwritten.
+    const auto count = static_cast<size_t>(fresh.count_);
     if (fresh.wide_) {
-        fresh.narrowStarts_.clear();
-        fresh.wideStarts_.reserve(static_cast<size_t>(fresh.count_));
-        fresh.wideStarts_.push_back(0);
+        fresh.narrowStarts_.reset();
+        fresh.wideStarts_.reset(new uint64_t[count]);
+        fresh.wideStarts_[0] = 0;
     } else {
-        fresh.narrowStarts_.reserve(static_cast<size_t>(fresh.count_));
+        fresh.narrowStarts_.reset(new uint32_t[count]);
+        fresh.narrowStarts_[0] = 0;
     }
     // Only a text past INT_MAX bytes can hold a line too long to count:
     // that one is indexed whole now.
@@ -97,71 +98,68 @@ bool LineIndex::Reset(std::string_view text) {
 }
 
 void LineIndex::IndexAhead(int line) const {
-    int indexed = static_cast<int>(wide_ ? wideStarts_.size() : narrowStarts_.size());
+    if (wide_) return IndexAheadInto(wideStarts_.get(), line);
+    IndexAheadInto(narrowStarts_.get(), line);
+}
+
+template <class Start>
+void LineIndex::IndexAheadInto(Start *starts, int line) const {
     // Lines asked for one after another are indexed some way ahead, a block
     // of bytes at a time, as long as that stays short of a long line's worth.
     constexpr int kLinesAhead = 1024;
     constexpr size_t kBytesAhead = size_t{1} << 16;
-    const int wanted = std::min(count_ - 1, line + kLinesAhead);
+    const auto wanted = static_cast<size_t>(std::min(count_ - 1, line + kLinesAhead)) + 1;
     const char *const begin = text_.data();
     const size_t size = text_.size();
-    size_t at = Indexed(indexed - 1);
-    size_t aheadFrom = SIZE_MAX;  // where line `line` was found to start
-#if defined(__SSE2__)
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-#endif
-    while (indexed <= wanted) {
-        if (indexed > line) {
-            if (aheadFrom == SIZE_MAX) aheadFrom = at;
-            if (at - aheadFrom > kBytesAhead) break;
+    size_t indexed = indexed_;
+    size_t at = starts[indexed - 1];
+    // Line `line` and those before it are indexed whatever their length;
+    // past it, up to kBytesAhead more bytes.
+    size_t limit = SIZE_MAX;
+    while (indexed < wanted) {
+        if (limit == SIZE_MAX) {
+            if (indexed > static_cast<size_t>(line)) limit = at + kBytesAhead;
+        } else if (at > limit) {
+            break;
         }
 #if defined(__SSE2__)
-        if (size - at >= 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + at));
-            auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed)));
-            while (mask != 0 && indexed <= wanted) {
-                Push(at + static_cast<size_t>(__builtin_ctz(mask)) + 1);
-                ++indexed;
-                mask &= mask - 1;
+        if (size - at >= 64) {
+            // The line feeds of 64 bytes as the bits of one mask.
+            const __m128i lineFeed = _mm_set1_epi8('\n');
+            uint64_t mask = 0;
+            for (int part = 0; part < 4; ++part) {
+                const __m128i bytes =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + at + 16 * part));
+                const auto found = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed)));
+                mask |= uint64_t{found} << (16 * part);
+            }
+            if (wanted - indexed >= 64) {
+                // Every line feed of the block fits: no count to check.
+                for (; mask != 0; mask &= mask - 1) {
+                    starts[indexed++] = static_cast<Start>(at + static_cast<size_t>(__builtin_ctzll(mask)) + 1);
+                }
+                at += 64;
+                continue;
+            }
+            for (; mask != 0 && indexed < wanted; mask &= mask - 1) {
+                starts[indexed++] = static_cast<Start>(at + static_cast<size_t>(__builtin_ctzll(mask)) + 1);
             }
             // Past the last line feed taken: all of the block, or up to it.
-            at = mask == 0 ? at + 16 : Indexed(indexed - 1);
+            at = mask == 0 ? at + 64 : static_cast<size_t>(starts[indexed - 1]);
             continue;
         }
 #endif
         const auto *found = static_cast<const char *>(std::memchr(begin + at, '\n', size - at));
         at = static_cast<size_t>(found - begin) + 1;
-        Push(at);
-        ++indexed;
+        starts[indexed++] = static_cast<Start>(at);
     }
+    indexed_ = indexed;
 }
 
 size_t LineIndex::StartOf(int line) const {
     if (line >= count_) return text_.size();
     IndexThrough(line);
     return Indexed(line);
-}
-
-void LineIndex::Remember(int line) const {
-    const bool last = line + 1 >= count_;
-    IndexThrough(last ? line : line + 1);
-    const size_t start = Indexed(line);
-    const size_t next = last ? text_.size() : Indexed(line + 1);
-    size_t contentEnd = next;
-    LineEnding ending = LineEnding::None;
-    if (!last) {
-        --contentEnd;
-        ending = LineEnding::Lf;
-        if (contentEnd > start && text_[contentEnd - 1] == '\r') {
-            --contentEnd;
-            ending = LineEnding::CrLf;
-        }
-    }
-    lastLine_ = line;
-    lastStart_ = start;
-    lastLength_ = contentEnd - start;
-    lastEnd_ = next;
-    lastEnding_ = ending;
 }
 
 LineEnding LineIndex::DominantEnding() const {

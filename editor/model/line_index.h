@@ -5,8 +5,8 @@
 // 4 GiB of text, eight above.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "editor/model/editor_types.h"
 
@@ -25,7 +25,6 @@ public:
     struct IndexedLine {
         std::string_view text;  // without the ending
         LineEnding ending;
-        size_t end;  // offset just past the ending
     };
 
     // False, with the index unchanged, when the text holds more lines (or a
@@ -38,10 +37,20 @@ public:
     bool Plain() const { return plain_; }
     // The indexed bytes: offsets count from here.
     const char *data() const { return text_.data(); }
-    // `line` from 0 to LineCount() - 1.
+    // `line` from 0 to LineCount() - 1. Inline: a walk asks for every line.
     IndexedLine At(int line) const {
-        if (line != lastLine_) Remember(line);
-        return {{text_.data() + lastStart_, lastLength_}, lastEnding_, lastEnd_};
+        const bool last = line + 1 >= count_;
+        IndexThrough(last ? line : line + 1);
+        const size_t start = Indexed(line);
+        if (last) return {text_.substr(start), LineEnding::None};
+        const size_t next = Indexed(line + 1);
+        size_t contentEnd = next - 1;
+        LineEnding ending = LineEnding::Lf;
+        if (contentEnd > start && text_[contentEnd - 1] == '\r') {
+            --contentEnd;
+            ending = LineEnding::CrLf;
+        }
+        return {{text_.data() + start, contentEnd - start}, ending};
     }
     // Offset of a line's first byte; LineCount() gives the text's size.
     size_t StartOf(int line) const;
@@ -52,19 +61,11 @@ private:
     // Called for every line a walk reads: the common case, a line indexed
     // already, stays inline.
     void IndexThrough(int line) const {
-        const size_t indexed = wide_ ? wideStarts_.size() : narrowStarts_.size();
-        if (static_cast<size_t>(line) >= indexed) IndexAhead(line);
+        if (static_cast<size_t>(line) >= indexed_) IndexAhead(line);
     }
     void IndexAhead(int line) const;
-    // Makes `line` the one asked for last.
-    void Remember(int line) const;
-    void Push(size_t start) const {
-        if (wide_) {
-            wideStarts_.push_back(start);
-        } else {
-            narrowStarts_.push_back(static_cast<uint32_t>(start));
-        }
-    }
+    template <class Start>
+    void IndexAheadInto(Start *starts, int line) const;
     size_t Indexed(int line) const {
         return wide_ ? static_cast<size_t>(wideStarts_[static_cast<size_t>(line)])
                      : narrowStarts_[static_cast<size_t>(line)];
@@ -74,17 +75,12 @@ private:
     int count_ = 1;
     bool wide_ = false;
     bool plain_ = true;
-    // Starts of lines 0 .. indexed - 1.
-    mutable std::vector<uint32_t> narrowStarts_{0};
-    mutable std::vector<uint64_t> wideStarts_;
+    // Starts of lines 0 .. indexed_ - 1, in room for every line taken at
+    // once: pages are taken only as starts are written.
+    std::unique_ptr<uint32_t[]> narrowStarts_{new uint32_t[1]{0}};
+    std::unique_ptr<uint64_t[]> wideStarts_;
+    mutable size_t indexed_ = 1;
     mutable int8_t dominant_ = -1;  // -1 until asked for
-    // The line asked for last: a walk asks for each line a few times. Kept
-    // field by field, read back as written.
-    mutable int lastLine_ = -1;
-    mutable size_t lastStart_ = 0;
-    mutable size_t lastLength_ = 0;
-    mutable size_t lastEnd_ = 0;
-    mutable LineEnding lastEnding_ = LineEnding::None;
 };
 
 }  // namespace quillet::editor

@@ -71,20 +71,11 @@ void SegmentTable::Replace(size_t first, size_t last, std::span<const Segment> w
     lastFound_ = std::min(first, segments_.size() - 1);
 }
 
-
-
-void SegmentTable::MoveHeadLineUp(size_t index) {
-    ++segments_[index - 1].lines;
-    Segment &rest = segments_[index];
-    ++rest.origin;
-    ++firstLines_[index];
-    if (--rest.lines == 0) {
-        segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(index));
-        firstLines_.erase(firstLines_.begin() + static_cast<std::ptrdiff_t>(index));
-        lastFound_ = index - 1;
-    }
+void SegmentTable::Remove(size_t index) {
+    segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(index));
+    firstLines_.erase(firstLines_.begin() + static_cast<std::ptrdiff_t>(index));
+    lastFound_ = index - 1;
 }
-
 
 void SegmentTable::SplitHeadLine(size_t index, uint32_t opsFirst, uint32_t opsCount) {
     // Fields are set where the segment lies: a copy made on the side and

@@ -25,6 +25,16 @@ inline SegmentEnding ToSegmentEnding(LineEnding ending) {
     return SegmentEnding::None;
 }
 
+inline LineEnding ToLineEnding(SegmentEnding ending) {
+    switch (ending) {
+    case SegmentEnding::Lf: return LineEnding::Lf;
+    case SegmentEnding::CrLf: return LineEnding::CrLf;
+    case SegmentEnding::None:
+    case SegmentEnding::Loaded: break;
+    }
+    return LineEnding::None;
+}
+
 struct Segment {
     int32_t origin = 0;          // loaded lines: the first one
     int32_t lines = 1;           // lines in the segment; 1 for kept characters
@@ -81,8 +91,15 @@ public:
     void Replace(size_t first, size_t last, std::span<const Segment> with);
 
     // The first line of segment `index` becomes the last of the one above
-    // (which must continue into it); a segment left empty goes.
-    void MoveHeadLineUp(size_t index);
+    // (which must continue into it); a segment left empty goes. Inline: the
+    // walk moves line after line so.
+    void MoveHeadLineUp(size_t index) {
+        ++segments_[index - 1].lines;
+        Segment &rest = segments_[index];
+        ++rest.origin;
+        ++firstLines_[index];
+        if (--rest.lines == 0) Remove(index);
+    }
     // Segment `index`, of one line, gives that line to the segment above
     // and takes the first line of the segment below, with no edits; the one
     // below must continue it and hold more than one line.
@@ -103,6 +120,8 @@ public:
 
 private:
     LineInSegment Search(int line) const;
+    // Segment `index`, left empty, goes.
+    void Remove(size_t index);
 
     std::vector<Segment> segments_;
     std::vector<int32_t> firstLines_;
