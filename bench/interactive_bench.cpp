@@ -3,8 +3,13 @@
 // command over the whole file through the hosting layer with the undo
 // history on (F11), the same with the history off, and undoing it. The
 // plug-in is the built quillet.so; the default markers apply (the registry
-// stand-in points at an empty folder).
+// stand-in points at an empty folder). Between F11's runs, cat copies the
+// same file to a file beside it, so that F11 and the time it is held to
+// meet the machine in the same spell.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -50,6 +55,7 @@ struct Setting {
     ~Setting() {
         delete host;
         std::remove(file.c_str());
+        std::remove((folder + "/cat-output.txt").c_str());
         std::remove((folder + "/registry.reg").c_str());
         rmdir(folder.c_str());
     }
@@ -78,17 +84,56 @@ void Open(benchmark::State &state) {
     }
 }
 
-// F11 and "//" over every line; the model opened afresh each time (untimed).
+// The seconds the system's cat takes to copy the file to a file beside it,
+// truncated first as the shell's `>` does; negative when it cannot be run.
+double CatSeconds() {
+    const std::string output = Shared().folder + "/cat-output.txt";
+    const Clock::time_point start = Clock::now();
+    const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fd, STDOUT_FILENO);
+    std::string name = "cat";
+    std::string file = Shared().file;
+    char *arguments[] = {name.data(), file.data(), nullptr};
+    pid_t child = -1;
+    const bool spawned = posix_spawnp(&child, "cat", &actions, nullptr, arguments, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fd);
+    int status = 0;
+    if (!spawned || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// F11 and "//" over every line; the model opened afresh each time (untimed),
+// and cat timed after each run: `cat_ms` is its mean, `to_cat` the F11 runs'
+// time over cat's.
 void CommandOverWholeFile(benchmark::State &state, bool undo) {
     FirstItem ui;
+    double commandSeconds = 0;
+    double catSeconds = 0;
     for (auto _ : state) {
         editor::EditorModel model = Opened();
         model.SetUndoEnabled(undo);
         SelectAll(model);
         const Clock::time_point start = Clock::now();
         Shared().host->OpenFromEditor(model, ui, 0);
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
         if (model.LineText(0).substr(0, 2) != "//") state.SkipWithError("nothing was commented");
+        const double cat = CatSeconds();
+        if (cat < 0) state.SkipWithError("cat could not copy the file");
+        commandSeconds += seconds;
+        catSeconds += cat;
+    }
+    if (catSeconds > 0) {
+        state.counters["cat_ms"] =
+            benchmark::Counter(catSeconds * 1e3, benchmark::Counter::kAvgIterations);
+        state.counters["to_cat"] = commandSeconds / catSeconds;
     }
 }
 

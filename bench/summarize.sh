@@ -88,6 +88,8 @@ if [ -f "$results/benchmarks.json" ]; then
     /"real_time":/  { v = $0; sub(/^[^:]*: /, "", v); sub(/,$/, "", v); real[name] = v + 0 }
     /"time\/line":/ { v = $0; sub(/^[^:]*: /, "", v); sub(/,$/, "", v); per_line[name] = (v + 0) * 1e9 }
     /"calls\/line":/ { v = $0; sub(/^[^:]*: /, "", v); sub(/,$/, "", v); calls[name] = v + 0 }
+    /"cat_ms":/     { v = $0; sub(/^[^:]*: /, "", v); sub(/,$/, "", v); catMs[name] = v + 0 }
+    /"to_cat":/     { v = $0; sub(/^[^:]*: /, "", v); sub(/,$/, "", v); toCat[name] = v + 0 }
     function cell(n) { return (n in per_line) ? sprintf("%7.1f ns %5.2f", per_line[n], calls[n]) : "        -       " }
     END {
       print "The terminal editor on a 1,000,000-line file (without drawing)"
@@ -98,6 +100,7 @@ if [ -f "$results/benchmarks.json" ]; then
       }
       f = "Interactive/F11/lines:1000000"; c = "Interactive/F11WithoutUndo/lines:1000000"
       if ((f in real) && (c in real) && real[c] > 0) printf "  F11 / F11 without undo: %.2f\n", real[f] / real[c]
+      if (f in toCat) printf "  F11 / cat copying the file between the F11 runs: %.2f (cat %.1f ms)\n", toCat[f], catMs[f]
       print "Block walk, time / EditorControl calls per block line (block of 1,000,000 lines)"
       printf "  %-16s %-18s %-18s\n", "", "editor model", "arithmetic host"
       split("Line Paired", styles, " "); split("Stream Column", blocks, " ")
