@@ -207,8 +207,10 @@ bool LineReader::CopyRest(std::FILE *out, char &last) {
         return true;
     };
     lastGiven_ = true;
-    if (current_ != nullptr && !current_->failure) {
+    if (current_ != nullptr) {
         if (!write(bytes_ + start_, current_->size - start_)) return false;
+        // Reading on failed after its lines: the text goes on unread.
+        if (current_->failure) std::rethrow_exception(current_->failure);
     }
     current_ = nullptr;
     next_ = withBreak_ = nullptr;

@@ -63,8 +63,9 @@ public:
     // most that of the line handed out last.
     void ReleaseBefore(uint64_t chunk);
     // Writes the bytes no line has been handed out for, as they stand;
-    // false on a write error (errno set). No line is handed out after.
-    // `last` becomes the last byte written, if any.
+    // false on a write error (errno set). A failure of the source is
+    // thrown where its bytes would come, after Next() threw it too. No
+    // line is handed out after. `last` becomes the last byte written.
     bool CopyRest(std::FILE *out, char &last);
 
 private:

@@ -133,7 +133,7 @@ TEST(ReadAhead, AFailureReadAheadIsThrownByTheCopyOfTheRest) {
     }
 }
 
-TEST(ReadAhead, AFailureIsThrownAfterTheLinesBeforeItsChunk) {
+TEST(ReadAhead, AFailureIsThrownAfterTheLinesBeforeItsChunkAndByTheCopyAfter) {
     // In the only chunk, read without a thread, and in chunks read ahead.
     for (const double chunks : {0.5, 1.5, 12.5}) {
         const std::string text = LinesOfChunks(chunks);
@@ -155,6 +155,11 @@ TEST(ReadAhead, AFailureIsThrownAfterTheLinesBeforeItsChunk) {
             const auto whole = static_cast<size_t>(chunks);
             EXPECT_LE(at, whole * kChunk) << chunks;
             EXPECT_GE(at + whole * 100, whole * kChunk) << chunks;
+            // The rest copied after it fails the same way, never as if
+            // the text had ended there.
+            MemoryOutput out;
+            char last = '\0';
+            EXPECT_THROW(reader.CopyRest(out.file(), last), std::runtime_error) << chunks;
         }
     }
 }
