@@ -63,10 +63,11 @@ void CheckLines(const char *text, size_t size) {
         if (line.ending == LineEnding::CrLf) ++crlf;
         // A CR before LF is part of the ending, never of the line.
         if (line.ending == LineEnding::Lf) FUZZ_REQUIRE(content.empty() || content.back() != '\r');
+        // A view of the loaded bytes, where the line starts.
         FUZZ_REQUIRE(index.StartOf(static_cast<int>(i)) == joined.size());
+        FUZZ_REQUIRE(content.data() == text + joined.size());
         joined.append(content);
         joined.append(quillet::editor::EndingBytes(line.ending));
-        FUZZ_REQUIRE(line.end == joined.size());
     }
     FUZZ_REQUIRE(joined.size() == size && std::memcmp(joined.data(), text, size) == 0);
     FUZZ_REQUIRE((index.DominantEnding() == LineEnding::CrLf) == (crlf * 2 > count - 1));
