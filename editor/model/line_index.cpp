@@ -79,10 +79,10 @@ bool LineIndex::Reset(std::string_view text) {
     const auto count = static_cast<size_t>(fresh.count_);
     if (fresh.wide_) {
         fresh.narrowStarts_.reset();
-        fresh.wideStarts_.reset(new uint64_t[count]);
+        fresh.wideStarts_ = std::make_unique_for_overwrite<uint64_t[]>(count);
         fresh.wideStarts_[0] = 0;
     } else {
-        fresh.narrowStarts_.reset(new uint32_t[count]);
+        fresh.narrowStarts_ = std::make_unique_for_overwrite<uint32_t[]>(count);
         fresh.narrowStarts_[0] = 0;
     }
     // Only a text past INT_MAX bytes can hold a line too long to count:

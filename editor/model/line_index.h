@@ -77,7 +77,7 @@ private:
     bool plain_ = true;
     // Starts of lines 0 .. indexed_ - 1, in room for every line taken at
     // once: pages are taken only as starts are written.
-    std::unique_ptr<uint32_t[]> narrowStarts_{new uint32_t[1]{0}};
+    std::unique_ptr<uint32_t[]> narrowStarts_ = std::make_unique<uint32_t[]>(1);
     std::unique_ptr<uint64_t[]> wideStarts_;
     mutable size_t indexed_ = 1;
     mutable int8_t dominant_ = -1;  // -1 until asked for

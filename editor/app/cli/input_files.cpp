@@ -111,11 +111,10 @@ struct CountedStretch {
     bool ended = false;   // the file ended before `to`: it was cut meanwhile
 };
 
-// Counts `stretch` reading through `chunk` (`chunkSize` bytes).
-void CountStretch(int fd, uint64_t limit, char *chunk, size_t chunkSize,
-                  CountedStretch &stretch) noexcept {
+// Counts `stretch` reading through `chunk` (kCountChunk bytes).
+void CountStretch(int fd, uint64_t limit, char *chunk, CountedStretch &stretch) noexcept {
     for (uint64_t at = stretch.from; at < stretch.to;) {
-        const auto size = static_cast<size_t>(std::min<uint64_t>(chunkSize, stretch.to - at));
+        const auto size = static_cast<size_t>(std::min<uint64_t>(kCountChunk, stretch.to - at));
         const ssize_t got = pread(fd, chunk, size, static_cast<off_t>(at));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
@@ -146,7 +145,7 @@ void CountBlocks(CountedBlocks &work, char *chunk) noexcept {
     for (;;) {
         const size_t block = work.next.fetch_add(1, std::memory_order_relaxed);
         if (block >= work.blocks.size()) return;
-        CountStretch(work.fd, work.limit, chunk, kCountChunk, work.blocks[block]);
+        CountStretch(work.fd, work.limit, chunk, work.blocks[block]);
     }
 }
 
@@ -369,7 +368,7 @@ streaming::LineBreaks InputFiles::CountPiece(const Piece &piece, uint64_t limit)
     CountedStretch tail;
     tail.from = offset_;
     tail.to = UINT64_MAX;  // its end is where reading ends
-    CountStretch(piece.fd, limit, chunk.get(), kCountChunk, tail);
+    CountStretch(piece.fd, limit, chunk.get(), tail);
     if (tail.error != 0) FailRead(piece.name, tail.error);
     streaming::Follow(breaks, tail.breaks, limit);
     offset_ += tail.breaks.bytes;
